@@ -1,0 +1,61 @@
+#include "platform/Audio.h"
+
+#include "platform/Engine.h"
+
+namespace platform {
+namespace {
+int gNextSource = 1;
+}
+
+void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
+    t.Base<Component>();
+    t.Field("clip", &AudioSource::clip, CanBeNull);
+    t.Field("loop", &AudioSource::loop);
+    t.Field("volume", &AudioSource::volume);
+    t.Field("playOnAwake", &AudioSource::playOnAwake);
+}
+PLATFORM_REGISTER_COMPONENT(AudioSource);
+
+AudioSource::AudioSource() : id_(gNextSource++) {}
+
+AudioSource::~AudioSource() {
+    if (auto* e = Engine::Current()) e->backend().StopSource(id_);
+}
+
+void AudioSource::Awake() {
+    if (playOnAwake && clip) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+void AudioSource::PlayOneShot(const AudioClip* c, float volumeScale) {
+    if (!c || c->backendId < 0) return;
+    Engine::Get().backend().PlayOneShot(id_, c->backendId, volume * volumeScale);
+}
+
+void AudioSource::Play() {
+    paused_ = false;
+    if (!clip || clip->backendId < 0) return;
+    Engine::Get().backend().PlayClip(id_, clip->backendId, loop, volume);
+}
+
+void AudioSource::Pause() {
+    if (!isPlaying()) return;
+    paused_ = true;
+    Engine::Get().backend().PauseSource(id_);
+}
+
+void AudioSource::UnPause() {
+    if (!paused_) return;
+    paused_ = false;
+    Engine::Get().backend().ResumeSource(id_);
+}
+
+void AudioSource::Stop() {
+    paused_ = false;
+    if (auto* e = Engine::Current()) e->backend().StopSource(id_);
+}
+
+bool AudioSource::isPlaying() const { return Engine::Get().backend().IsSourcePlaying(id_); }
+
+}  // namespace platform

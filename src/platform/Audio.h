@@ -1,0 +1,40 @@
+#pragma once
+#include <memory>
+
+#include "platform/GameObject.h"
+#include "platform/Resources.h"
+
+namespace platform {
+
+// Plays clips through the backend's mixer. One-shots overlap; the current clip can loop,
+// pause and resume.
+class AudioSource : public Component {
+public:
+    static constexpr std::string_view kTypeName = "AudioSource";
+    static void Describe(TypeBuilder<AudioSource>& t);
+    AudioSource();
+    ~AudioSource() override;
+
+    std::shared_ptr<AudioClip> clip;
+    bool loop = false;
+    float volume = 1;
+    bool playOnAwake = false;
+
+    void PlayOneShot(const AudioClip* c, float volumeScale = 1);
+    void Play();
+    void Pause();
+    void UnPause();
+    void Stop();
+    bool isPlaying() const;
+    bool isPaused() const { return paused_; }
+    int sourceId() const { return id_; }
+
+    void Awake() override;
+    void OnDisable() override;
+
+private:
+    int id_;
+    bool paused_ = false;
+};
+
+}  // namespace platform

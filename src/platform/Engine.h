@@ -1,0 +1,183 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/DrawList.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/Resources.h"
+#include "platform/Sequence.h"
+
+namespace platform {
+
+class GUISkin;
+class Prefs;
+class Localization;
+class GUI;
+struct GUIEvent;
+
+class Scene {
+public:
+    std::string name;
+    std::vector<std::unique_ptr<GameObject>> roots;
+    bool isTemplates = false;  // the template store: never active, never updated
+
+    GameObject* AddRoot(std::unique_ptr<GameObject> go);
+    std::unique_ptr<GameObject> TakeRoot(GameObject* go);
+};
+
+// One asynchronous scene load.
+struct AsyncOperation {
+    std::string sceneName;
+    float progress = 0;  // 0 to 1
+    bool isDone = false;
+    bool failed = false;
+};
+
+struct EngineOptions {
+    std::vector<std::filesystem::path> assetDirs;  // searched in order
+    std::filesystem::path dataDir;                 // preferences and save files
+    uint32_t seed = 0;                             // 0: seeded from the clock
+};
+
+class Engine {
+public:
+    Engine(Backend& backend, EngineOptions options);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& Get();
+    static Engine* Current();
+
+    Backend& backend() { return backend_; }
+    const EngineOptions& options() const { return options_; }
+
+    // One frame, in the fixed order documented in Engine.cpp. dt is the real duration of the
+    // previous frame in seconds; game time advances by it at the start of the frame.
+    void Step(float dt);
+
+    // Time.
+    double time() const { return time_; }
+    float deltaTime() const { return deltaTime_; }
+    uint64_t frameCount() const { return frame_; }
+
+    // The shared random generator: integers in [a, b), floats in [a, b].
+    int RandomRange(int a, int b);
+    float RandomRange(float a, float b);
+    void Seed(uint32_t seed) { rng_.seed(seed); }
+
+    Input& input() { return input_; }
+    Prefs& prefs() { return *prefs_; }
+    Localization& localization() { return *localization_; }
+    GUI& gui() { return *gui_; }
+
+    // Scenes.
+    bool LoadScene(const std::string& name);  // false (and one log error) when it can't be loaded
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name);
+    const std::string& activeSceneName() const { return active_->name; }
+    Scene& activeScene() { return *active_; }
+    bool SceneExists(const std::string& name) const;
+
+    // Templates ("named resources"): loaded from resources/NAME.json on first request.
+    GameObject* LoadTemplate(const std::string& name);
+
+    // Objects.
+    GameObject* CreateObject(const std::string& name);
+    GameObject* Instantiate(GameObject& original, Vector3 position, Vector3 rotation, GameObject* parent = nullptr);
+    GameObject* Instantiate(GameObject& original) {
+        return Instantiate(original, original.transform.localPosition, original.transform.localRotation);
+    }
+    // Takes effect at the end of the frame (or after delay seconds of game time).
+    void Destroy(Object* o, float delay = 0);
+    void DontDestroyOnLoad(GameObject* go);
+    std::vector<Component*> FindObjectsOfType(const TypeInfo& t, bool includeInactive = false) const;
+    template <class T>
+    T* FindObjectOfType() const {
+        auto v = FindObjectsOfType(TypeOf<T>());
+        return v.empty() ? nullptr : static_cast<T*>(v[0]);
+    }
+
+    // Assets, by path relative to an asset folder; cached for the run.
+    std::shared_ptr<Texture> LoadTexture(const std::string& path);
+    std::shared_ptr<AudioClip> LoadAudio(const std::string& path);
+    std::shared_ptr<GUISkin> LoadSkin(const std::string& path);
+    // The first asset folder holding path, or empty.
+    std::filesystem::path ResolveAsset(const std::string& path) const;
+
+    SequenceScheduler& sequences() { return sequences_; }
+    const DrawList& lastFrame() const { return drawList_; }
+    // Time spent in the last Step, for the benchmarks' curiosity.
+    size_t componentCount() const { return components_.size(); }
+
+    // Engine internals used by GameObject and Component.
+    void OnComponentAttached(Component* c);
+    void OnObjectActivated(GameObject* go);
+    void OnObjectDeactivated(GameObject* go);
+    void AwakeAndEnable(const std::vector<Component*>& comps);
+
+private:
+    friend class Scenes;
+    void SwitchScene(std::unique_ptr<Scene> next);
+    void ProcessDestroys(bool all);
+    void FreeObject(GameObject* go);
+    void FreeComponent(Component* c);
+    void Register(Component* c);
+    std::vector<Component*> GuiComponents(bool frontFirst);
+    void RunGuiPass(const GUIEvent& e, bool frontFirst, DrawList* list);
+    void RunGuiInputPasses();
+    void RunGuiRepaint();
+    void RenderWorld();
+    bool staging_ = false;
+    bool inFrame_ = false;
+    std::vector<Component*> pendingComponents_;
+    Vector2 lastPointer_;
+    int guiFinger_ = -1;
+
+    Backend& backend_;
+    EngineOptions options_;
+    double time_ = 0;
+    float deltaTime_ = 0;
+    uint64_t frame_ = 0;
+    std::mt19937 rng_;
+    Input input_;
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Localization> localization_;
+    std::unique_ptr<GUI> gui_;
+    SequenceScheduler sequences_;
+
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> templates_;
+    std::map<std::string, GameObject*, std::less<>> templateByName_;
+    std::shared_ptr<AsyncOperation> pendingLoad_;
+    std::unique_ptr<Scene> pendingScene_;
+
+    std::vector<Component*> components_;  // creation order; null where destroyed
+    uint64_t nextCreationIndex_ = 1;
+    bool componentsDirty_ = false;
+
+    struct PendingDestroy {
+        Ref<Object> target;
+        double when;
+    };
+    std::vector<PendingDestroy> destroys_;
+
+    std::map<std::string, std::shared_ptr<Texture>> textures_;
+    std::map<std::string, std::shared_ptr<AudioClip>> clips_;
+    std::map<std::string, std::shared_ptr<GUISkin>> skins_;
+
+    DrawList drawList_;
+    std::vector<InputEvent> events_;
+};
+
+// Short forms for game code.
+inline Engine& engine() { return Engine::Get(); }
+
+}  // namespace platform

@@ -1,0 +1,294 @@
+#include "platform/Gui.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace platform {
+
+TextStyle GUIStyle::TextStyleFor(const GUIStyleState& state) const {
+    TextStyle t;
+    t.fontSize = fontSize > 0 ? fontSize : 16;
+    t.alignment = alignment;
+    t.wordWrap = wordWrap;
+    t.padding = padding;
+    t.color = state.textColor;
+    t.bold = bold;
+    return t;
+}
+
+float GUIStyle::CalcHeight(const std::string& text, float width) const {
+    float inner = std::max(0.f, width - float(padding.left + padding.right));
+    Vector2 s = Engine::Get().backend().MeasureText(text, TextStyleFor(normal), wordWrap ? inner : 0);
+    return s.y + float(padding.top + padding.bottom);
+}
+
+Vector2 GUIStyle::CalcSize(const std::string& text) const {
+    Vector2 s = Engine::Get().backend().MeasureText(text, TextStyleFor(normal), 0);
+    return {s.x + float(padding.left + padding.right), s.y + float(padding.top + padding.bottom)};
+}
+
+const GUIStyle* GUISkin::FindStyle(std::string_view n) const {
+    for (auto& s : customStyles)
+        if (s.name == n) return &s;
+    return nullptr;
+}
+
+GUI& GUI::Cur() { return Engine::Get().gui(); }
+int GUI::depth() { return Cur().depth_; }
+void GUI::SetDepth(int d) { Cur().depth_ = d; }
+std::shared_ptr<GUISkin> GUI::skin() { return Cur().skin_; }
+void GUI::SetSkin(std::shared_ptr<GUISkin> s) { Cur().skin_ = std::move(s); }
+Color GUI::color() { return Cur().color_; }
+void GUI::SetColor(Color c) { Cur().color_ = c; }
+GUIEvent& GUI::currentEvent() { return Cur().event_; }
+
+void GUI::BeginPass(GUIEvent e, DrawList* list) {
+    event_ = e;
+    list_ = list;
+    hotSeen_ = false;
+}
+
+void GUI::BeginComponent(Component* c) {
+    current_ = c;
+    controlIndex_ = 0;
+    depth_ = c->guiDepth();
+    color_ = {1, 1, 1, 1};
+}
+
+int GUI::EndComponent() {
+    current_ = nullptr;
+    return depth_;
+}
+
+void GUI::EndInputPass(const GUIEvent& e) {
+    // A release that no control claimed ends any press.
+    if (e.type == EventType::MouseUp) hot_ = {};
+}
+
+void GUI::CancelPress() { hot_ = {}; }
+
+bool GUI::Button(const Rect& r, const std::string& text, const GUIStyle& style) {
+    return Cur().DoButton(r, &text, nullptr, style);
+}
+bool GUI::Button(const Rect& r, const Texture* image, const GUIStyle& style) {
+    return Cur().DoButton(r, nullptr, image, style);
+}
+
+bool GUI::DoButton(const Rect& r, const std::string* text, const Texture* image, const GUIStyle& style) {
+    ControlId id{current_, controlIndex_++, r};
+    switch (event_.type) {
+        case EventType::MouseDown:
+            if (r.Contains(event_.mousePosition)) {
+                hot_ = id;
+                event_.Use();
+            }
+            return false;
+        case EventType::MouseUp:
+            if (hot_ == id) {
+                hot_ = {};
+                event_.Use();
+                return r.Contains(event_.mousePosition);
+            }
+            return false;
+        case EventType::Repaint: {
+            bool inside = r.Contains(event_.mousePosition);
+            const GUIStyleState* st = &style.normal;
+            if (hot_ == id && inside && style.active.background) st = &style.active;
+            else if (!hotControlHeld() && inside && style.hover.background) st = &style.hover;
+            DrawStyle(r, style, *st, text, image);
+            return false;
+        }
+        default: return false;
+    }
+}
+
+void GUI::Label(const Rect& r, const std::string& text, const GUIStyle& style) {
+    auto& g = Cur();
+    if (g.event_.type != EventType::Repaint) return;
+    g.DrawStyle(r, style, style.normal, &text, nullptr);
+}
+
+void GUI::Box(const Rect& r, const std::string& text, const GUIStyle& style) { Label(r, text, style); }
+
+void GUI::DrawTexture(const Rect& r, const Texture* tex, ScaleMode mode) {
+    auto& g = Cur();
+    if (g.event_.type != EventType::Repaint || !tex || !g.list_) return;
+    Rect dst = r;
+    Rect uv{0, 0, 1, 1};
+    if (mode != ScaleMode::StretchToFill && tex->width > 0 && tex->height > 0 && r.width > 0 && r.height > 0) {
+        float ta = float(tex->width) / float(tex->height), ra = r.width / r.height;
+        if (mode == ScaleMode::ScaleToFit) {
+            if (ta > ra) dst = {r.x, r.y + (r.height - r.width / ta) / 2, r.width, r.width / ta};
+            else dst = {r.x + (r.width - r.height * ta) / 2, r.y, r.height * ta, r.height};
+        } else {
+            if (ta > ra) uv = {(1 - ra / ta) / 2, 0, ra / ta, 1};
+            else uv = {0, (1 - ta / ra) / 2, 1, ta / ra};
+        }
+    }
+    g.list_->AddQuad(dst, tex, g.color_, uv);
+}
+
+void GUI::DrawTextureWithTexCoords(const Rect& r, const Texture* tex, const Rect& uv) {
+    auto& g = Cur();
+    if (g.event_.type != EventType::Repaint || !tex || !g.list_) return;
+    g.list_->AddQuad(r, tex, g.color_, uv);
+}
+
+void GUI::DrawSliced(const Rect& r, const Texture* tex, const RectOffset& b, Color tint) {
+    if (!b.left && !b.right && !b.top && !b.bottom) {
+        list_->AddQuad(r, tex, tint);
+        return;
+    }
+    float tw = float(std::max(1, tex->width)), th = float(std::max(1, tex->height));
+    // Borders keep their pixel size, shrunk evenly when the rectangle is too small for them.
+    float sx = std::min(1.f, r.width / float(std::max(1, b.left + b.right)));
+    float sy = std::min(1.f, r.height / float(std::max(1, b.top + b.bottom)));
+    float s = std::min(sx, sy);
+    float xs[4] = {r.x, r.x + b.left * s, r.xMax() - b.right * s, r.xMax()};
+    float ys[4] = {r.y, r.y + b.top * s, r.yMax() - b.bottom * s, r.yMax()};
+    float us[4] = {0, b.left / tw, 1 - b.right / tw, 1};
+    float vs[4] = {1, 1 - b.top / th, b.bottom / th, 0};  // GUI uv: v up from the bottom
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            Rect d{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (d.width <= 0 || d.height <= 0) continue;
+            Rect uv{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]};
+            list_->AddQuad(d, tex, tint, uv);
+        }
+}
+
+void GUI::DrawStyle(const Rect& r, const GUIStyle& s, const GUIStyleState& st, const std::string* text, const Texture* image) {
+    if (!list_) return;
+    if (st.background) DrawSliced(r, st.background.get(), s.border, color_);
+    Rect inner{r.x + s.padding.left, r.y + s.padding.top, r.width - s.padding.left - s.padding.right,
+               r.height - s.padding.top - s.padding.bottom};
+    if (image && inner.width > 0 && inner.height > 0) {
+        // An image keeps its proportions inside the padding.
+        float ta = image->height > 0 ? float(image->width) / float(image->height) : 1.f, ra = inner.width / inner.height;
+        Rect d = ta > ra ? Rect{inner.x, inner.y + (inner.height - inner.width / ta) / 2, inner.width, inner.width / ta}
+                         : Rect{inner.x + (inner.width - inner.height * ta) / 2, inner.y, inner.height * ta, inner.height};
+        list_->AddQuad(d, image, color_);
+    }
+    if (text && !text->empty()) {
+        TextStyle ts = s.TextStyleFor(st);
+        ts.color = {ts.color.r * color_.r, ts.color.g * color_.g, ts.color.b * color_.b, ts.color.a * color_.a};
+        list_->AddText(r, *text, ts);
+    }
+}
+
+// ---- skins as data -------------------------------------------------------------------
+
+namespace {
+bool ReadOffset(RectOffset& o, const Json& j, std::string& err) {
+    if (j.is_number_integer()) {
+        int v = j.get<int>();
+        o = {v, v, v, v};
+        return true;
+    }
+    if (j.is_array() && j.size() == 4 && std::all_of(j.begin(), j.end(), [](auto& x) { return x.is_number_integer(); })) {
+        o = {j[0].get<int>(), j[1].get<int>(), j[2].get<int>(), j[3].get<int>()};
+        return true;
+    }
+    err = "expected [left, right, top, bottom] in whole pixels, found " + j.dump();
+    return false;
+}
+
+bool ReadState(GUIStyleState& st, const Json& j, ReadContext& ctx, std::string& err) {
+    if (!j.is_object()) {
+        err = "expected an object with background and textColor";
+        return false;
+    }
+    for (auto& [k, v] : j.items()) {
+        if (k == "background") {
+            if (!ValueTraits<std::shared_ptr<Texture>>::Read(st.background, v, ctx, err)) return false;
+        } else if (k == "textColor") {
+            if (!ValueTraits<Color>::Read(st.textColor, v, ctx, err)) return false;
+        } else {
+            err = "unknown key '" + k + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+const std::pair<const char*, TextAnchor> kAnchors[] = {
+    {"UpperLeft", TextAnchor::UpperLeft},     {"UpperCenter", TextAnchor::UpperCenter},
+    {"UpperRight", TextAnchor::UpperRight},   {"MiddleLeft", TextAnchor::MiddleLeft},
+    {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+    {"LowerLeft", TextAnchor::LowerLeft},     {"LowerCenter", TextAnchor::LowerCenter},
+    {"LowerRight", TextAnchor::LowerRight},
+};
+
+bool ReadStyle(GUIStyle& s, const Json& j, ReadContext& ctx, std::string& err) {
+    if (!j.is_object()) {
+        err = "expected a style object";
+        return false;
+    }
+    for (auto& [k, v] : j.items()) {
+        bool ok = true;
+        if (k == "name") ok = ValueTraits<std::string>::Read(s.name, v, ctx, err);
+        else if (k == "normal") ok = ReadState(s.normal, v, ctx, err);
+        else if (k == "hover") ok = ReadState(s.hover, v, ctx, err);
+        else if (k == "active") ok = ReadState(s.active, v, ctx, err);
+        else if (k == "border") ok = ReadOffset(s.border, v, err);
+        else if (k == "padding") ok = ReadOffset(s.padding, v, err);
+        else if (k == "fontSize") ok = ValueTraits<int32_t>::Read(s.fontSize, v, ctx, err);
+        else if (k == "wordWrap") ok = ValueTraits<bool>::Read(s.wordWrap, v, ctx, err);
+        else if (k == "bold") ok = ValueTraits<bool>::Read(s.bold, v, ctx, err);
+        else if (k == "alignment") {
+            ok = false;
+            if (v.is_string())
+                for (auto& [n, a] : kAnchors)
+                    if (v.get<std::string>() == n) {
+                        s.alignment = a;
+                        ok = true;
+                    }
+            if (!ok) err = "expected one of the nine anchors such as \"MiddleCenter\", found " + v.dump();
+        } else {
+            err = "unknown key '" + k + "'";
+            ok = false;
+        }
+        if (!ok) {
+            err = k + ": " + err;
+            return false;
+        }
+    }
+    return true;
+}
+}  // namespace
+
+bool ReadSkin(GUISkin& out, const Json& j, ReadContext& ctx, std::string& err) {
+    if (!j.is_object()) {
+        err = "the file must hold a JSON object";
+        return false;
+    }
+    for (auto& [k, v] : j.items()) {
+        if (k == "label" || k == "button" || k == "box") {
+            GUIStyle& s = k == "label" ? out.label : k == "button" ? out.button : out.box;
+            if (!ReadStyle(s, v, ctx, err)) {
+                err = "at /" + k + ": " + err;
+                return false;
+            }
+        } else if (k == "customStyles") {
+            if (!v.is_array()) {
+                err = "at /customStyles: expected an array";
+                return false;
+            }
+            for (size_t i = 0; i < v.size(); ++i) {
+                GUIStyle s;
+                if (!ReadStyle(s, v[i], ctx, err)) {
+                    err = "at /customStyles/" + std::to_string(i) + ": " + err;
+                    return false;
+                }
+                out.customStyles.push_back(std::move(s));
+            }
+        } else if (k != "comment") {
+            err = "at /" + k + ": unknown key '" + k + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace platform

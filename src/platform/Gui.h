@@ -1,0 +1,114 @@
+#pragma once
+// The immediate-mode GUI. Components draw and take presses in OnGUI, which the engine
+// calls once per pointer or key event of the frame (front to back by depth) and once to
+// repaint (back to front). Rectangles are pixels from the top-left, y down.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+#include "platform/DrawList.h"
+#include "platform/Math.h"
+#include "platform/Resources.h"
+#include "platform/Type.h"
+
+namespace platform {
+
+class Component;
+
+struct GUIStyleState {
+    std::shared_ptr<Texture> background;
+    Color textColor{0, 0, 0, 1};
+    bool operator==(const GUIStyleState&) const = default;
+};
+
+class GUIStyle {
+public:
+    std::string name;
+    GUIStyleState normal, hover, active;
+    RectOffset border;   // 9-slice borders of the backgrounds, in texture pixels
+    RectOffset padding;  // text inside the rectangle
+    int fontSize = 0;    // 0: the backend's default of 16
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    bool wordWrap = false;
+    bool bold = false;
+
+    TextStyle TextStyleFor(const GUIStyleState& state) const;
+    // Height of text laid out at this width, padding included.
+    float CalcHeight(const std::string& text, float width) const;
+    // Size of text on one line, padding included.
+    Vector2 CalcSize(const std::string& text) const;
+};
+
+class GUISkin {
+public:
+    std::string path;
+    GUIStyle label, button, box;
+    std::vector<GUIStyle> customStyles;
+    const GUIStyle* FindStyle(std::string_view name) const;
+};
+
+enum class EventType { Repaint, MouseDown, MouseUp, KeyDown, Used, Ignore };
+
+struct GUIEvent {
+    EventType type = EventType::Repaint;
+    Vector2 mousePosition;  // GUI pixels
+    KeyCode key = KeyCode::None;
+    void Use() { type = EventType::Used; }
+};
+
+enum class ScaleMode { StretchToFill, ScaleToFit, ScaleAndCrop };
+
+class GUI {
+public:
+    // Static front for component code; the state lives in the engine.
+    static int depth();
+    static void SetDepth(int d);
+    static std::shared_ptr<GUISkin> skin();
+    static void SetSkin(std::shared_ptr<GUISkin> s);
+    static Color color();
+    static void SetColor(Color c);
+    static GUIEvent& currentEvent();
+
+    static bool Button(const Rect& r, const std::string& text, const GUIStyle& style);
+    static bool Button(const Rect& r, const Texture* image, const GUIStyle& style);
+    static void Label(const Rect& r, const std::string& text, const GUIStyle& style);
+    static void Box(const Rect& r, const std::string& text, const GUIStyle& style);
+    static void DrawTexture(const Rect& r, const Texture* tex, ScaleMode mode = ScaleMode::StretchToFill);
+    static void DrawTextureWithTexCoords(const Rect& r, const Texture* tex, const Rect& uv);
+
+    // Engine side.
+    void BeginPass(GUIEvent e, DrawList* list);
+    void BeginComponent(Component* c);
+    int EndComponent();
+    void EndInputPass(const GUIEvent& e);
+    void CancelPress();
+    bool hotControlHeld() const { return hot_.owner != nullptr; }
+
+private:
+    struct ControlId {
+        const Component* owner = nullptr;
+        int index = 0;
+        Rect rect;
+        bool operator==(const ControlId&) const = default;
+    };
+    bool DoButton(const Rect& r, const std::string* text, const Texture* image, const GUIStyle& style);
+    void DrawStyle(const Rect& r, const GUIStyle& s, const GUIStyleState& st, const std::string* text, const Texture* image);
+    void DrawSliced(const Rect& r, const Texture* tex, const RectOffset& border, Color tint);
+    static GUI& Cur();
+
+    GUIEvent event_;
+    DrawList* list_ = nullptr;
+    Component* current_ = nullptr;
+    int controlIndex_ = 0;
+    int depth_ = 0;
+    Color color_{1, 1, 1, 1};
+    std::shared_ptr<GUISkin> skin_;
+    ControlId hot_;
+    bool hotSeen_ = false;
+};
+
+// Skins are data: assets/skins/NAME.json. Reads one; false and a message on failure.
+bool ReadSkin(GUISkin& out, const Json& j, ReadContext& ctx, std::string& err);
+
+}  // namespace platform

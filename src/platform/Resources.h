@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// An image asset. Backends rasterise SVG files at the size they are shown.
+class Texture {
+public:
+    std::string path;  // as named in data files, relative to an asset folder
+    int width = 0, height = 0;  // intrinsic size in pixels
+    int backendId = -1;
+};
+
+// A sound asset.
+class AudioClip {
+public:
+    std::string path;
+    std::string name;  // file name without folder and extension
+    float length = 0;  // seconds
+    int backendId = -1;
+};
+
+}  // namespace platform
