@@ -333,7 +333,9 @@ GameObject* Engine::LoadTemplate(const std::string& name) {
     Scenes builder(*this, file.string());
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<Component*> comps;
+    bool wasStaging = std::exchange(staging_, true);
     bool ok = builder.Build(doc, roots, comps);
+    staging_ = wasStaging;
     loading.erase(name);
     if (ok && roots.size() != 1) ok = builder.Fail("/objects", "a template holds exactly one root object");
     if (!ok) {
@@ -363,9 +365,9 @@ bool Engine::LoadScene(const std::string& name) {
     Scenes builder(*this, file.string());
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<Component*> comps;
-    staging_ = true;
+    bool wasStaging = std::exchange(staging_, true);
     bool ok = builder.Build(doc, roots, comps);
-    staging_ = false;
+    staging_ = wasStaging;
     if (!ok) {
         Log::Error("Scene '" + name + "' could not be loaded from " + file.string() + ": " + builder.error);
         return false;
@@ -459,7 +461,7 @@ GameObject* Engine::CreateObject(const std::string& name) {
 GameObject* Engine::Instantiate(GameObject& original, Vector3 position, Vector3 rotation, GameObject* parent) {
     std::map<Object*, Object*> map;
     std::vector<std::pair<Component*, Component*>> pairs;
-    staging_ = true;
+    bool wasStaging = std::exchange(staging_, true);
     std::function<std::unique_ptr<GameObject>(GameObject&, GameObject*)> copy = [&](GameObject& src, GameObject* dstParent) {
         auto go = std::make_unique<GameObject>(src.name);
         map[&src] = go.get();
@@ -479,7 +481,7 @@ GameObject* Engine::Instantiate(GameObject& original, Vector3 position, Vector3 
         return go;
     };
     auto root = copy(original, nullptr);
-    staging_ = false;
+    staging_ = wasStaging;
     RemapFn remap = [&](Object* o) -> Object* {
         auto it = map.find(o);
         return it == map.end() ? o : it->second;

@@ -617,6 +617,9 @@ void FinishTypeInfo(TypeInfo& info) {
         TypeBuilder<T> b(info);
         T::Describe(b);
     }
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_same_v<Component, T>) {
+        if (!info.base) info.base = &TypeOf<Component>();  // a class that names no base is a plain component
+    }
     if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
         info.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
     }

@@ -1,0 +1,7 @@
+#include "game/CardMemory.h"
+
+namespace pairs {
+
+PLATFORM_REGISTER_COMPONENT(CardMemory);
+
+}  // namespace pairs

@@ -1,0 +1,7 @@
+#include "services/UserSatisfactionSurvey.h"
+
+namespace pairs {
+
+PLATFORM_REGISTER_COMPONENT(UserSatisfactionSurvey);
+
+}  // namespace pairs

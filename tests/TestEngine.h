@@ -1,0 +1,70 @@
+#pragma once
+// A fresh engine on the headless backend, with its own data folder, for each test.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "audio/MyAudioSettings.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+
+namespace pairs::test {
+
+inline std::filesystem::path MakeTempDir(const std::string& tag) {
+    static std::mt19937_64 rng{std::random_device{}()};
+    auto dir = std::filesystem::temp_directory_path() / ("castle-pairs-" + tag + "-" + std::to_string(rng()));
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+class TestEngine {
+public:
+    explicit TestEngine(std::filesystem::path dataDir = {}, int width = 800, int height = 480)
+        : backend(width, height) {
+        if (dataDir.empty()) {
+            dataDir = MakeTempDir("data");
+            ownsDir_ = true;
+        }
+        dataDir_ = dataDir;
+        platform::EngineOptions o;
+        o.assetDirs = {PAIRS_TEST_ASSETS, PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};
+        o.dataDir = dataDir;
+        o.seed = 12345;
+        platform::Log::SetStderr(false);
+        platform::Log::ClearCapture();
+        MyAudioSettings::ResetForNewRun();
+        engine = std::make_unique<platform::Engine>(backend, o);
+    }
+    ~TestEngine() {
+        engine.reset();
+        if (ownsDir_) {
+            std::error_code ec;
+            std::filesystem::remove_all(dataDir_, ec);
+        }
+    }
+    // Runs frames of dt seconds until `seconds` of game time have passed.
+    void Run(float seconds, float dt = 1.f / 60) {
+        int n = int(seconds / dt + 0.5f);
+        for (int i = 0; i < n; ++i) engine->Step(dt);
+    }
+    void Frames(int n, float dt = 1.f / 60) {
+        for (int i = 0; i < n; ++i) engine->Step(dt);
+    }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    platform::HeadlessBackend backend;
+    std::unique_ptr<platform::Engine> engine;
+
+private:
+    std::filesystem::path dataDir_;
+    bool ownsDir_ = false;
+};
+
+inline int Errors() { return platform::Log::Count(platform::LogLevel::Error); }
+inline int ErrorsWith(const std::string& s) { return platform::Log::CountContaining(s, platform::LogLevel::Error); }
+
+}  // namespace pairs::test
