@@ -1,7 +1,70 @@
 #include "game/TimerDisplay.h"
 
+#include "platform/Engine.h"
+
 namespace pairs {
 
+void TimerDisplay::Describe(platform::TypeBuilder<TimerDisplay>& t) {
+    t.Base<CheckedBehaviour>();
+    t.Field("texTimeDisplayBg", &TimerDisplay::texTimeDisplayBg);
+}
 PLATFORM_REGISTER_COMPONENT(TimerDisplay);
+
+namespace {
+float Now() { return float(platform::engine().time()); }
+}  // namespace
+
+void TimerDisplay::StartTimer() {
+    isRunning = true;
+    isTemporarilyPaused = false;
+    durationRunning = 0;
+    lastTimeDisplayRepaintTimestamp = -1;
+}
+
+void TimerDisplay::StartTimerIfNotRunning() {
+    isRunning = true;
+    isTemporarilyPaused = false;
+}
+
+void TimerDisplay::ResetTimer() {
+    durationRunning = 0;
+    lastTimeDisplayRepaintTimestamp = -1;
+}
+
+void TimerDisplay::FreezeTimer() {
+    if (!isTemporarilyPaused) freezeStartedTimestamp = Now();
+    isTemporarilyPaused = true;
+}
+
+void TimerDisplay::UnfreezeTimer() {
+    if (isTemporarilyPaused) durationFrozen = Now() - freezeStartedTimestamp;
+    isTemporarilyPaused = false;
+}
+
+void TimerDisplay::UpdateTimeCounter() {
+    float now = Now();
+    float step = 0;
+    if (lastTimeDisplayRepaintTimestamp >= 0) {
+        step = now - lastTimeDisplayRepaintTimestamp - durationFrozen;
+        durationFrozen = 0;
+    }
+    lastTimeDisplayRepaintTimestamp = now;
+    durationRunning += step;
+}
+
+std::string TimerDisplay::PrintTime(float seconds) {
+    int n = int(seconds);
+    int minutes = n / 60, rest = n % 60;
+    return std::string(n < 600 ? "0" : "") + std::to_string(minutes) + ":" + (rest < 10 ? "0" : "") + std::to_string(rest);
+}
+
+void TimerDisplay::OnAwake() {
+    // The box's rectangle comes from the GUI scale helpers (set up with them).
+}
+
+void TimerDisplay::OnGUI() {
+    if (isRunning && !isTemporarilyPaused) UpdateTimeCounter();
+    // Drawing the box arrives with the GUI helpers.
+}
 
 }  // namespace pairs
