@@ -35,7 +35,11 @@ void CheckedBehaviour::Awake() {
 }
 
 void CheckedBehaviour::InitCheckedBehaviour() {
+    // Relinking happens on every call; a missing component is reported by the first only,
+    // so that each fault gives one line however often the hierarchy is initialised.
+    quietLinking_ = isInitialized;
     LinkRequiredComponentsOnHierarchyLevel(type());
+    quietLinking_ = false;
     if (isInitialized) return;
     isInitialized = true;  // before anything that can call back here
     CheckSetup();
@@ -47,13 +51,13 @@ std::string CheckedBehaviour::PrintScriptLocation() const { return type().name +
 
 platform::Component* CheckedBehaviour::GetRequiredComponent(const TypeInfo& t) {
     platform::Component* c = gameObject().GetComponent(t);
-    if (!c) Log::Error("Component " + t.name + " is required by " + PrintScriptLocation() + " but the component is missing");
+    if (!c && !quietLinking_) Log::Error("Component " + t.name + " is required by " + PrintScriptLocation() + " but the component is missing");
     return c;
 }
 
 std::vector<platform::Component*> CheckedBehaviour::GetRequiredComponents(const TypeInfo& t) {
     auto v = gameObject().GetComponents(t);
-    if (v.empty())
+    if (v.empty() && !quietLinking_)
         Log::Error("Component " + t.name + " is required by " + PrintScriptLocation() + " but the component is missing");
     return v;
 }

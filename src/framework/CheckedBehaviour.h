@@ -59,6 +59,7 @@ private:
     void InitializeLinkedObjects();
 
     bool isInitialized = false;
+    bool quietLinking_ = false;
 };
 
 // True for classes derived from CheckedBehaviour, the base itself not included.
