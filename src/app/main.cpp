@@ -1,1 +1,220 @@
-int main() { return 0; }
+// castle-pairs: the game in a desktop window.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/backends/headless/HeadlessBackend.h"
+#include "platform/backends/sdl/SdlBackend.h"
+#include "utils/InputScript.h"
+
+namespace {
+
+const char* kUsage =
+    "Usage: castle-pairs [options]\n"
+    "  --help                 this text\n"
+    "  --version              the version\n"
+    "  --window WxH           window size (default: the last one used, else 960x640)\n"
+    "  --fullscreen           start in full screen\n"
+    "  --scene NAME           start in that scene\n"
+    "  --assets DIR           load scenes, templates and other assets from DIR first\n"
+    "  --data-dir DIR         keep preferences and save files in DIR\n"
+    "  --lang CODE            the language, such as EN, DE or PT_BR\n"
+    "  --seed N               seed the random generator\n"
+    "  --frames N             run N frames, then exit\n"
+    "  --screenshot FILE      with --frames: save the last frame as a PNG\n"
+    "  --fixed-step S         advance game time by S seconds per frame\n"
+    "  --input-script FILE    replay input from FILE (see docs/formats.md)\n"
+    "  --log FILE             also write the log to FILE\n"
+    "  --headless             run without a window (for checks); needs --frames\n";
+
+struct Options {
+    int width = 0, height = 0;
+    bool fullScreen = false, headless = false;
+    std::string scene, assets, dataDir, lang, screenshot, inputScript, logFile;
+    uint32_t seed = 0;
+    long frames = 0;
+    float fixedStep = 0;
+};
+
+int Fail(const std::string& msg) {
+    std::fprintf(stderr, "castle-pairs: %s\n", msg.c_str());
+    return 2;
+}
+
+std::filesystem::path DefaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "castle-pairs";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local" / "share" / "castle-pairs";
+    return std::filesystem::temp_directory_path() / "castle-pairs";
+}
+
+// Parses the flags; returns an exit status to stop with, or nothing to go on.
+std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
+    std::vector<std::string> a(argv + 1, argv + argc);
+    for (size_t i = 0; i < a.size(); ++i) {
+        const std::string& f = a[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= a.size()) return false;
+            out = a[++i];
+            return true;
+        };
+        std::string v;
+        if (f == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (f == "--version") {
+            std::printf("castle-pairs %s\n", PAIRS_VERSION);
+            return 0;
+        } else if (f == "--fullscreen") {
+            o.fullScreen = true;
+        } else if (f == "--headless") {
+            o.headless = true;
+        } else if (f == "--window") {
+            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width < 160 || o.height < 120 ||
+                o.width > 16384 || o.height > 16384)
+                return Fail("--window needs a size such as 960x640");
+        } else if (f == "--scene") {
+            if (!value(o.scene)) return Fail("--scene needs a scene name");
+        } else if (f == "--assets") {
+            if (!value(o.assets)) return Fail("--assets needs a folder");
+            if (!std::filesystem::is_directory(o.assets)) return Fail("--assets: " + o.assets + " is not a folder");
+        } else if (f == "--data-dir") {
+            if (!value(o.dataDir)) return Fail("--data-dir needs a folder");
+        } else if (f == "--lang") {
+            if (!value(o.lang)) return Fail("--lang needs a language code such as EN");
+        } else if (f == "--seed") {
+            if (!value(v)) return Fail("--seed needs a number");
+            try {
+                o.seed = uint32_t(std::stoul(v));
+            } catch (...) {
+                return Fail("--seed needs a number");
+            }
+        } else if (f == "--frames") {
+            if (!value(v)) return Fail("--frames needs a number");
+            try {
+                o.frames = std::stol(v);
+            } catch (...) {
+                o.frames = -1;
+            }
+            if (o.frames < 1) return Fail("--frames needs a number of at least 1");
+        } else if (f == "--screenshot") {
+            if (!value(o.screenshot)) return Fail("--screenshot needs a file name");
+        } else if (f == "--fixed-step") {
+            if (!value(v)) return Fail("--fixed-step needs seconds");
+            try {
+                o.fixedStep = std::stof(v);
+            } catch (...) {
+                o.fixedStep = -1;
+            }
+            if (!(o.fixedStep > 0 && o.fixedStep <= 1)) return Fail("--fixed-step needs seconds between 0 and 1");
+        } else if (f == "--input-script") {
+            if (!value(o.inputScript)) return Fail("--input-script needs a file");
+        } else if (f == "--log") {
+            if (!value(o.logFile)) return Fail("--log needs a file");
+        } else {
+            return Fail("unknown option '" + f + "' (see --help)");
+        }
+    }
+    if (!o.screenshot.empty() && o.frames == 0) return Fail("--screenshot needs --frames N");
+    if (o.headless && o.frames == 0) return Fail("--headless needs --frames N");
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (auto status = ParseArgs(argc, argv, o)) return *status;
+    if (!o.logFile.empty() && !platform::Log::OpenFile(o.logFile)) return Fail("cannot write the log file " + o.logFile);
+
+    pairs::InputScript script;
+    if (!o.inputScript.empty()) {
+        std::string err;
+        if (!script.Load(o.inputScript, err)) return Fail(err);
+    }
+
+    platform::EngineOptions eo;
+    if (!o.assets.empty()) eo.assetDirs.push_back(o.assets);
+    eo.assetDirs.push_back(PAIRS_ASSETS_DIR);
+    eo.assetDirs.push_back(PAIRS_GENERATED_DIR);
+    eo.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
+    eo.seed = o.seed;
+
+    // The window opens at the size the player last used.
+    if (!o.width) {
+        platform::Prefs last(eo.dataDir / "prefs.json");
+        o.width = last.GetInt("window_width", 960);
+        o.height = last.GetInt("window_height", 640);
+        if (o.width < 320 || o.height < 240) o.width = 960, o.height = 640;
+    }
+
+    std::unique_ptr<platform::Backend> real;
+    platform::SdlBackend* sdl = nullptr;
+    if (o.headless) {
+        real = std::make_unique<platform::HeadlessBackend>(o.width, o.height);
+    } else {
+        platform::SdlOptions so;
+        so.width = o.width;
+        so.height = o.height;
+        so.fullScreen = o.fullScreen;
+        std::string err;
+        auto b = platform::SdlBackend::Create(so, err);
+        if (!b) return Fail(err);
+        sdl = b.get();
+        real = std::move(b);
+    }
+    platform::Backend* backend = real.get();
+    std::unique_ptr<pairs::ScriptedBackend> scripted;
+    if (!o.inputScript.empty()) {
+        scripted = std::make_unique<pairs::ScriptedBackend>(*real, std::move(script));
+        backend = scripted.get();
+    }
+
+    platform::Engine engine(*backend, eo);
+    auto& loc = engine.localization();
+    loc.ChooseStartLanguage(platform::Localization::DeviceLanguageFromEnvironment());
+    if (!o.lang.empty() && !loc.SetLanguage(o.lang)) return Fail("there is no language '" + o.lang + "'");
+    backend->KeepScreenOn(true);
+
+    std::string first = o.scene.empty() ? (engine.SceneExists("StartScreen") ? "StartScreen" : "Demo") : o.scene;
+    if (!engine.SceneExists(first)) return Fail("there is no scene '" + first + "'");
+    if (!engine.LoadScene(first)) return Fail("the scene '" + first + "' could not be loaded (see the log)");
+
+    long frame = 0;
+    bool screenshotOk = true;
+    auto step = [&](float dt) {
+        if (o.fixedStep > 0) dt = o.fixedStep;
+        engine.Step(dt);
+        ++frame;
+        if (o.frames && frame >= o.frames) {
+            if (!o.screenshot.empty()) {
+                screenshotOk = backend->SaveScreenshot(o.screenshot);
+                if (!screenshotOk) platform::Log::Error("The screenshot could not be saved to " + o.screenshot);
+            }
+            return false;
+        }
+        return !backend->QuitRequested();
+    };
+
+    if (sdl) {
+        if (o.fixedStep > 0) sdl->SetFixedStep(o.fixedStep);
+        sdl->Run(step);
+        auto size = sdl->WindowSize();
+        if (!sdl->IsFullScreen() && size.width >= 320 && size.height >= 240) {
+            engine.prefs().SetInt("window_width", size.width);
+            engine.prefs().SetInt("window_height", size.height);
+        }
+    } else {
+        float dt = o.fixedStep > 0 ? o.fixedStep : 1.f / 60;
+        while (step(dt)) {
+        }
+    }
+    return screenshotOk ? 0 : 1;
+}

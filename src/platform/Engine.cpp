@@ -204,6 +204,8 @@ bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& err
 // ---- Engine --------------------------------------------------------------------------
 
 Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), options_(std::move(options)) {
+    static uint64_t lastRunId = 0;
+    runId_ = ++lastRunId;
     gCurrent = this;
     rng_.seed(options_.seed ? options_.seed
                             : uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -410,6 +412,7 @@ void Engine::SwitchScene(std::unique_ptr<Scene> next) {
 void Engine::Register(Component* c) {
     c->creationIndex_ = nextCreationIndex_++;
     components_.push_back(c);
+    componentOrder_.push_back(c->creationIndex_);
 }
 
 void Engine::OnComponentAttached(Component* c) {
@@ -537,8 +540,9 @@ void Engine::FreeComponent(Component* c) {
     }
     if (c->awoken_) c->OnDestroy();
     sequences_.StopAll(c);
-    auto it = std::find(components_.begin(), components_.end(), c);
-    if (it != components_.end()) *it = nullptr;
+    // components_ is in creation order, so the slot is found by its creation index.
+    auto it = std::lower_bound(componentOrder_.begin(), componentOrder_.end(), c->creationIndex_);
+    if (it != componentOrder_.end() && *it == c->creationIndex_) components_[size_t(it - componentOrder_.begin())] = nullptr;
     componentsDirty_ = true;
 }
 
@@ -602,6 +606,9 @@ void Engine::Step(float dt) {
     if (frame_ > 0) time_ += dt;
     deltaTime_ = dt;
     ++frame_;
+    // Waits started during this frame (in Start, Update or a GUI pass) count from now.
+    sequences_.now = time_;
+    sequences_.frame = frame_;
 
     // 1
     events_.clear();
@@ -655,7 +662,15 @@ void Engine::Step(float dt) {
     // 9
     ProcessDestroys(false);
     if (componentsDirty_) {
-        std::erase(components_, nullptr);
+        size_t w = 0;
+        for (size_t r = 0; r < components_.size(); ++r)
+            if (components_[r]) {
+                components_[w] = components_[r];
+                componentOrder_[w] = componentOrder_[r];
+                ++w;
+            }
+        components_.resize(w);
+        componentOrder_.resize(w);
         componentsDirty_ = false;
     }
     inFrame_ = false;

@@ -55,6 +55,9 @@ public:
 
     static Engine& Get();
     static Engine* Current();
+    // Serial number of this engine in the process (1, 2, ...). Caches above the engine that
+    // belong to one run compare it: a later engine may take the old one's address.
+    uint64_t runId() const { return runId_; }
 
     Backend& backend() { return backend_; }
     const EngineOptions& options() const { return options_; }
@@ -142,6 +145,7 @@ private:
 
     Backend& backend_;
     EngineOptions options_;
+    uint64_t runId_ = 0;
     double time_ = 0;
     float deltaTime_ = 0;
     uint64_t frame_ = 0;
@@ -160,6 +164,7 @@ private:
     std::unique_ptr<Scene> pendingScene_;
 
     std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<uint64_t> componentOrder_;  // their creation indices, for finding a slot
     uint64_t nextCreationIndex_ = 1;
     bool componentsDirty_ = false;
 

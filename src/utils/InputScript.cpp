@@ -1,0 +1,108 @@
+#include "utils/InputScript.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace pairs {
+
+using platform::InputEvent;
+using platform::KeyCode;
+
+bool InputScript::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot read input script " + path;
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    if (!Parse(ss.str(), error)) {
+        error = path + ": " + error;
+        return false;
+    }
+    return true;
+}
+
+bool InputScript::Parse(const std::string& text, std::string& error) {
+    std::istringstream lines(text);
+    std::string line;
+    int lineNo = 0;
+    auto fail = [&](const std::string& why) {
+        error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
+        return false;
+    };
+    while (std::getline(lines, line)) {
+        ++lineNo;
+        std::string body = line.substr(0, line.find('#'));
+        std::istringstream in(body);
+        long frame;
+        std::string action;
+        if (!(in >> frame)) {
+            std::string rest;
+            if (std::istringstream(body) >> rest) return fail("expected a frame number first");
+            continue;  // blank or comment
+        }
+        if (frame < 1) return fail("frames count from 1");
+        if (!(in >> action)) return fail("expected an action after the frame");
+        auto point = [&](platform::Vector2& p) {
+            float x, y;
+            if (!(in >> x >> y)) return false;
+            p = {x, y};
+            return true;
+        };
+        platform::Vector2 a, b;
+        if (action == "tap") {
+            if (!point(a)) return fail("tap needs X Y");
+            events_[frame].push_back({InputEvent::Type::MouseDown, a, 0, KeyCode::None});
+            events_[frame + 1].push_back({InputEvent::Type::MouseUp, a, 0, KeyCode::None});
+        } else if (action == "down" || action == "up" || action == "move") {
+            if (!point(a)) return fail(action + " needs X Y");
+            auto t = action == "down" ? InputEvent::Type::MouseDown
+                     : action == "up" ? InputEvent::Type::MouseUp : InputEvent::Type::MouseMove;
+            events_[frame].push_back({t, a, 0, KeyCode::None});
+        } else if (action == "drag") {
+            int steps;
+            if (!point(a) || !point(b) || !(in >> steps) || steps < 1) return fail("drag needs X1 Y1 X2 Y2 FRAMES");
+            events_[frame].push_back({InputEvent::Type::MouseDown, a, 0, KeyCode::None});
+            for (int i = 1; i <= steps; ++i) {
+                float f = float(i) / float(steps);
+                platform::Vector2 p{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
+                events_[frame + i].push_back({InputEvent::Type::MouseMove, p, 0, KeyCode::None});
+            }
+            events_[frame + steps + 1].push_back({InputEvent::Type::MouseUp, b, 0, KeyCode::None});
+        } else if (action == "touch") {
+            int id;
+            std::string phase;
+            if (!(in >> id >> phase) || !point(a)) return fail("touch needs ID PHASE X Y");
+            InputEvent::Type t;
+            if (phase == "began") t = InputEvent::Type::TouchBegan;
+            else if (phase == "moved") t = InputEvent::Type::TouchMoved;
+            else if (phase == "ended") t = InputEvent::Type::TouchEnded;
+            else if (phase == "canceled") t = InputEvent::Type::TouchCanceled;
+            else return fail("unknown touch phase '" + phase + "'");
+            events_[frame].push_back({t, a, id, KeyCode::None});
+        } else if (action == "key") {
+            std::string k;
+            if (!(in >> k)) return fail("key needs a key name");
+            static const std::map<std::string, KeyCode> keys = {
+                {"escape", KeyCode::Escape}, {"w", KeyCode::W}, {"p", KeyCode::P}, {"space", KeyCode::Space},
+                {"return", KeyCode::Return}, {"left", KeyCode::Left}, {"right", KeyCode::Right},
+                {"up", KeyCode::Up}, {"down", KeyCode::Down}};
+            auto it = keys.find(k);
+            if (it == keys.end()) return fail("unknown key '" + k + "'");
+            events_[frame].push_back({InputEvent::Type::KeyDown, {}, 0, it->second});
+        } else {
+            return fail("unknown action '" + action + "'");
+        }
+        std::string extra;
+        if (in >> extra) return fail("unexpected '" + extra + "' at the end");
+    }
+    return true;
+}
+
+std::vector<InputEvent> InputScript::EventsAt(long frame) const {
+    auto it = events_.find(frame);
+    return it == events_.end() ? std::vector<InputEvent>{} : it->second;
+}
+
+}  // namespace pairs

@@ -1,0 +1,71 @@
+#pragma once
+// Replays taps, drags, presses and keys at given frames. One action per line:
+//   FRAME tap X Y                       mouse down at FRAME, up at FRAME+1
+//   FRAME down X Y | up X Y | move X Y  the left mouse button / pointer
+//   FRAME drag X1 Y1 X2 Y2 FRAMES       press, move in FRAMES steps, release
+//   FRAME touch ID began|moved|ended|canceled X Y
+//   FRAME key escape|w|p|space|return|left|right|up|down
+// X and Y are pixels from the top-left of the screen; '#' starts a comment.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace pairs {
+
+class InputScript {
+public:
+    // False with a message naming the line on any fault.
+    bool Parse(const std::string& text, std::string& error);
+    bool Load(const std::string& path, std::string& error);
+    // The events of one frame (counting from 1).
+    std::vector<platform::InputEvent> EventsAt(long frame) const;
+    long lastFrame() const { return events_.empty() ? 0 : events_.rbegin()->first; }
+
+private:
+    std::map<long, std::vector<platform::InputEvent>> events_;
+};
+
+// Forwards to the real backend and adds the script's events to each frame's input.
+class ScriptedBackend final : public platform::Backend {
+public:
+    ScriptedBackend(platform::Backend& inner, InputScript script) : inner_(inner), script_(std::move(script)) {}
+    platform::Vector2 ScreenSize() const override { return inner_.ScreenSize(); }
+    std::vector<platform::Resolution> FullScreenResolutions() const override { return inner_.FullScreenResolutions(); }
+    platform::Resolution CurrentResolution() const override { return inner_.CurrentResolution(); }
+    void SetResolution(int w, int h, bool f) override { inner_.SetResolution(w, h, f); }
+    bool IsFullScreen() const override { return inner_.IsFullScreen(); }
+    void KeepScreenOn(bool on) override { inner_.KeepScreenOn(on); }
+    platform::RuntimePlatform Platform() const override { return inner_.Platform(); }
+    void Quit() override { inner_.Quit(); }
+    bool QuitRequested() const override { return inner_.QuitRequested(); }
+    void PollEvents(std::vector<platform::InputEvent>& out) override {
+        inner_.PollEvents(out);
+        auto more = script_.EventsAt(++frame_);
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    platform::TextureInfo LoadTexture(const std::string& p) override { return inner_.LoadTexture(p); }
+    void Present(const platform::DrawList& f) override { inner_.Present(f); }
+    bool SaveScreenshot(const std::string& p) override { return inner_.SaveScreenshot(p); }
+    platform::Vector2 MeasureText(const std::string& t, const platform::TextStyle& s, float w) override {
+        return inner_.MeasureText(t, s, w);
+    }
+    std::vector<char32_t> MissingGlyphs() const override { return inner_.MissingGlyphs(); }
+    platform::ClipInfo LoadAudio(const std::string& p) override { return inner_.LoadAudio(p); }
+    void PlayOneShot(int s, int c, float v) override { inner_.PlayOneShot(s, c, v); }
+    void PlayClip(int s, int c, bool l, float v) override { inner_.PlayClip(s, c, l, v); }
+    void PauseSource(int s) override { inner_.PauseSource(s); }
+    void ResumeSource(int s) override { inner_.ResumeSource(s); }
+    void StopSource(int s) override { inner_.StopSource(s); }
+    bool IsSourcePlaying(int s) const override { return inner_.IsSourcePlaying(s); }
+    void SetSourceVolume(int s, float v) override { inner_.SetSourceVolume(s, v); }
+    bool OpenURL(const std::string& u) override { return inner_.OpenURL(u); }
+
+private:
+    platform::Backend& inner_;
+    InputScript script_;
+    long frame_ = 0;
+};
+
+}  // namespace pairs
