@@ -513,6 +513,16 @@ GameObject* Engine::Instantiate(GameObject& original, Vector3 position, Vector3 
     return raw;
 }
 
+void Engine::PostToMainThread(std::function<void()> fn) {
+    std::lock_guard lock(postedMutex_);
+    posted_.push_back(std::move(fn));
+}
+
+size_t Engine::pendingMainThreadTasks() {
+    std::lock_guard lock(postedMutex_);
+    return posted_.size();
+}
+
 void Engine::Destroy(Object* o, float delay) {
     if (!o) return;
     destroys_.push_back({Ref<Object>(o), time_ + std::max(0.f, delay)});
@@ -592,6 +602,7 @@ void Engine::ProcessDestroys(bool all) {
 
 // The frame, in a fixed order:
 //  1. input: the backend's events become this frame's touches, mouse, keys and GUI events;
+//     then the work other threads handed over (downloads, ad events) runs;
 //  2. GUI input passes, one per pointer or key event, front to back by GUI depth, so a
 //     button that takes a press sets "click was on the GUI" before the touch code sees it;
 //  3. scene switch when a load has finished;
@@ -614,6 +625,12 @@ void Engine::Step(float dt) {
     events_.clear();
     backend_.PollEvents(events_);
     input_.BeginFrame(events_, backend_.ScreenSize());
+    std::vector<std::function<void()>> posted;
+    {
+        std::lock_guard lock(postedMutex_);
+        posted.swap(posted_);
+    }
+    for (auto& fn : posted) fn();
 
     // 2
     RunGuiInputPasses();

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,6 +116,10 @@ public:
     // The first asset folder holding path, or empty.
     std::filesystem::path ResolveAsset(const std::string& path) const;
 
+    // Safe from any thread: fn runs on the main thread at the start of the next frame.
+    void PostToMainThread(std::function<void()> fn);
+    size_t pendingMainThreadTasks();
+
     SequenceScheduler& sequences() { return sequences_; }
     const DrawList& lastFrame() const { return drawList_; }
     // Time spent in the last Step, for the benchmarks' curiosity.
@@ -180,6 +186,8 @@ private:
 
     DrawList drawList_;
     std::vector<InputEvent> events_;
+    std::mutex postedMutex_;
+    std::vector<std::function<void()>> posted_;
 };
 
 // Short forms for game code.
