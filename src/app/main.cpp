@@ -1,4 +1,6 @@
 // castle-pairs: the game in a desktop window.
+#include <time.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -189,10 +191,17 @@ int main(int argc, char** argv) {
 
     long frame = 0;
     bool screenshotOk = true;
+    // For tools/measure_run.sh: when the first frame has been presented, by the wall clock.
+    const bool reportTiming = std::getenv("CASTLE_PAIRS_TIMING") != nullptr;
     auto step = [&](float dt) {
         if (o.fixedStep > 0) dt = o.fixedStep;
         engine.Step(dt);
         ++frame;
+        if (frame == 1 && reportTiming) {
+            timespec ts;
+            clock_gettime(CLOCK_REALTIME, &ts);
+            std::fprintf(stderr, "first-frame-realtime-ns %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+        }
         if (o.frames && frame >= o.frames) {
             if (!o.screenshot.empty()) {
                 screenshotOk = backend->SaveScreenshot(o.screenshot);
