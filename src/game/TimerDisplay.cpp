@@ -1,6 +1,9 @@
 #include "game/TimerDisplay.h"
 
+#include "framework/Assets.h"
+#include "gui/GUIUtils.h"
 #include "platform/Engine.h"
+#include "platform/Gui.h"
 
 namespace pairs {
 
@@ -59,12 +62,16 @@ std::string TimerDisplay::PrintTime(float seconds) {
 }
 
 void TimerDisplay::OnAwake() {
-    // The box's rectangle comes from the GUI scale helpers (set up with them).
+    // Below the exit button at the top-left.
+    rectTimeDisplay = GUIUtils::MakeRect(4, 60, 44, 30);
 }
 
 void TimerDisplay::OnGUI() {
+    if (Assets* a = Assets::Instance()) platform::GUI::SetSkin(a->guiSkin());
     if (isRunning && !isTemporarilyPaused) UpdateTimeCounter();
-    // Drawing the box arrives with the GUI helpers.
+    if (!isShown) return;
+    platform::GUI::DrawTexture(rectTimeDisplay, texTimeDisplayBg.get());
+    GUIUtils::DrawLabelCentered(rectTimeDisplay, PrintTime(durationRunning));
 }
 
 }  // namespace pairs

@@ -1,0 +1,30 @@
+#include "gui/GUIScale.h"
+
+#include <algorithm>
+
+#include "platform/Engine.h"
+
+namespace pairs {
+
+float GUIScale::cachedScale = -1;
+uint64_t GUIScale::cachedRun = 0;
+
+float GUIScale::Scale() {
+    auto& e = platform::engine();
+    // A new engine (a test's restart) has a screen of its own.
+    if (cachedRun != e.runId()) {
+        cachedScale = -1;
+        cachedRun = e.runId();
+    }
+    if (cachedScale >= 0) return cachedScale;
+    platform::Vector2 size = e.backend().ScreenSize();
+    float w = float(int(size.x)), h = float(int(size.y));
+    float shorter = std::min(w, h), longer = std::max(w, h);
+    // Wider than 3:2 the height limits the fit, otherwise the width does.
+    cachedScale = longer / shorter > 1.5f ? shorter / 320.f : longer / 480.f;
+    return cachedScale;
+}
+
+void GUIScale::Reset() { cachedScale = -1; }
+
+}  // namespace pairs

@@ -1,0 +1,213 @@
+#include "gui/GUIUtils.h"
+
+#include <algorithm>
+#include <set>
+
+#include "audio/AudioUtils.h"
+#include "framework/Assets.h"
+#include "gui/GUIScale.h"
+#include "localization/LanguageUtils.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace pairs {
+
+using platform::GUI;
+using platform::GUIStyle;
+using platform::Rect;
+using platform::TextAnchor;
+
+bool GUIUtils::USE_SHADED_LABELS = false;
+bool GUIUtils::USE_SHADED_HEADERS = false;
+bool GUIUtils::areFontsInitialized = false;
+std::vector<int> GUIUtils::cashedUnscaledFontSizes;
+std::vector<int> GUIUtils::cashedUnscaledFontPaddingsLeft;
+std::vector<int> GUIUtils::cashedUnscaledFontPaddingsRight;
+uint64_t GUIUtils::fontsRun = 0;
+
+namespace {
+std::set<int>& ReportedMissingStyles() {
+    static std::set<int> s;
+    return s;
+}
+
+platform::Vector2 ScreenSize() { return platform::engine().backend().ScreenSize(); }
+}  // namespace
+
+// ---- rectangles ----------------------------------------------------------------------
+
+Rect GUIUtils::MakeRect(float left, float top, float width, float height) {
+    float s = GUIScale::Scale();
+    platform::Vector2 screen = ScreenSize();
+    float x = left * s, y = top * s;
+    if (x < 0) x += screen.x;
+    if (y < 0) y += screen.y;
+    return {x, y, width * s, height * s};
+}
+
+Rect GUIUtils::MakeRectCentered(float left, float top, float width, float height) {
+    float s = GUIScale::Scale();
+    platform::Vector2 screen = ScreenSize();
+    float y = top * s;
+    if (y < 0) y += screen.y;
+    return {screen.x * 0.5f + left * s, y, width * s, height * s};
+}
+
+Rect GUIUtils::MakeRectVertCentered(float left, float top, float width, float height) {
+    float s = GUIScale::Scale();
+    platform::Vector2 screen = ScreenSize();
+    float x = left * s;
+    if (x < 0) x += screen.x;
+    return {x, screen.y * 0.5f + top * s, width * s, height * s};
+}
+
+float GUIUtils::UnscaledScreenHeight() { return ScreenSize().y / GUIScale::Scale(); }
+
+// ---- styles and fonts ----------------------------------------------------------------
+
+platform::GUISkin* GUIUtils::Skin() {
+    Assets* a = Assets::Instance();
+    return a ? a->guiSkin().get() : nullptr;
+}
+
+void GUIUtils::FollowRun() {
+    // Each engine run has its own skin copy, whose authored values are captured afresh.
+    uint64_t run = platform::engine().runId();
+    if (fontsRun == run) return;
+    fontsRun = run;
+    areFontsInitialized = false;
+    cashedUnscaledFontSizes.clear();
+    cashedUnscaledFontPaddingsLeft.clear();
+    cashedUnscaledFontPaddingsRight.clear();
+    ReportedMissingStyles().clear();
+}
+
+bool GUIUtils::AreFontsInitialized() {
+    FollowRun();
+    return areFontsInitialized;
+}
+
+const GUIStyle& GUIUtils::GetStyle(CustomStyle style) {
+    static const GUIStyle fallback;
+    platform::GUISkin* skin = Skin();
+    int i = int(style);
+    if (skin && i >= 0 && size_t(i) < skin->customStyles.size()) return skin->customStyles[size_t(i)];
+    FollowRun();
+    if (ReportedMissingStyles().insert(i).second)
+        platform::Log::Error("The GUI skin has no custom style " + std::to_string(i) + " (" +
+                             std::string(CustomStyleName(style)) + "); it is drawn in a plain default style");
+    return fallback;
+}
+
+void GUIUtils::InitializeFonts() {
+    FollowRun();
+    if (areFontsInitialized) return;
+    areFontsInitialized = true;
+    AdjustFontSizesToGUIScale();
+    AdjustFontAlignmentForCurLanguage();
+}
+
+void GUIUtils::CacheUnscaledFontSizes() {
+    FollowRun();
+    cashedUnscaledFontSizes.clear();
+    cashedUnscaledFontPaddingsLeft.clear();
+    cashedUnscaledFontPaddingsRight.clear();
+    platform::GUISkin* skin = Skin();
+    if (!skin) return;
+    for (auto& st : skin->customStyles) {
+        cashedUnscaledFontSizes.push_back(st.fontSize);
+        cashedUnscaledFontPaddingsLeft.push_back(st.padding.left);
+        cashedUnscaledFontPaddingsRight.push_back(st.padding.right);
+    }
+}
+
+void GUIUtils::AdjustFontSizesToGUIScale() {
+    FollowRun();
+    platform::GUISkin* skin = Skin();
+    if (!skin) return;
+    if (cashedUnscaledFontSizes.empty()) CacheUnscaledFontSizes();
+    float s = GUIScale::Scale();
+    size_t n = std::min(skin->customStyles.size(), cashedUnscaledFontSizes.size());
+    for (size_t i = 0; i < n; ++i) {
+        GUIStyle& st = skin->customStyles[i];
+        st.fontSize = int(s * float(cashedUnscaledFontSizes[i]));
+        st.padding.left = int(s * float(cashedUnscaledFontPaddingsLeft[i]));
+        st.padding.right = int(s * float(cashedUnscaledFontPaddingsRight[i]));
+    }
+}
+
+TextAnchor GUIUtils::AlignmentForDirection(TextAnchor a, bool rightToLeft) {
+    if (rightToLeft) {
+        switch (a) {
+            case TextAnchor::UpperLeft: return TextAnchor::UpperRight;
+            case TextAnchor::MiddleLeft: return TextAnchor::MiddleRight;
+            case TextAnchor::LowerLeft: return TextAnchor::LowerRight;
+            default: return a;
+        }
+    }
+    switch (a) {
+        case TextAnchor::UpperRight: return TextAnchor::UpperLeft;
+        case TextAnchor::MiddleRight: return TextAnchor::MiddleLeft;
+        case TextAnchor::LowerRight: return TextAnchor::LowerLeft;
+        default: return a;
+    }
+}
+
+void GUIUtils::AdjustFontAlignmentForCurLanguage() {
+    platform::GUISkin* skin = Skin();
+    if (!skin) return;
+    bool rtl = LanguageUtils::IsCurrentLanguageRightToLeft();
+    for (auto& st : skin->customStyles) st.alignment = AlignmentForDirection(st.alignment, rtl);
+}
+
+// ---- drawing -------------------------------------------------------------------------
+
+namespace {
+void DrawText(const Rect& r, const std::string& text, bool shaded, CustomStyle shade, CustomStyle style) {
+    GUIUtils::InitializeFonts();
+    if (shaded) GUI::Label(r, text, GUIUtils::GetStyle(shade));  // any offset comes from the shade style
+    GUI::Label(r, text, GUIUtils::GetStyle(style));
+}
+}  // namespace
+
+void GUIUtils::DrawLabel(const Rect& r, const std::string& text) {
+    DrawText(r, text, USE_SHADED_LABELS, CustomStyle::LABEL_SHADE, CustomStyle::LABEL);
+}
+
+void GUIUtils::DrawLabelCentered(const Rect& r, const std::string& text) {
+    DrawText(r, text, USE_SHADED_LABELS, CustomStyle::LABEL_CENTERED_SHADE, CustomStyle::LABEL_CENTERED);
+}
+
+void GUIUtils::DrawHeader(const Rect& r, const std::string& text) {
+    DrawText(r, text, USE_SHADED_HEADERS, CustomStyle::HEADER_SHADE, CustomStyle::HEADER);
+}
+
+void GUIUtils::DrawHeaderWhite(const Rect& r, const std::string& text) {
+    DrawText(r, text, false, CustomStyle::HEADER_WHITE, CustomStyle::HEADER_WHITE);
+}
+
+bool GUIUtils::DrawButton(const Rect& r, const std::string* label, CustomStyle style) {
+    static const std::string kNoText;
+    // The button never carries the text: every label is drawn in the centred label style.
+    bool pressed = GUI::Button(r, kNoText, GetStyle(style));
+    if (label) DrawLabelCentered(r, *label);
+    return pressed;
+}
+
+bool GUIUtils::DrawInvisibleButton(const Rect& r) {
+    static const std::string kEmpty;
+    return DrawButton(r, &kEmpty, CustomStyle::BTN_INVISIBLE);
+}
+
+void GUIUtils::PlayButtonSound(platform::AudioSource* source) {
+    if (Assets* a = Assets::Instance()) AudioUtils::PlaySound(source, a->audioButtonPress);
+}
+
+void GUIUtils::SetFullscreenAtNativeResolution() {
+    auto& backend = platform::engine().backend();
+    auto list = backend.FullScreenResolutions();
+    if (list.empty()) return;
+    backend.SetResolution(list.back().width, list.back().height, true);
+}
+
+}  // namespace pairs
