@@ -8,7 +8,7 @@ PACKAGES=(
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev
-  fonts-sil-andika fonts-noto-core fonts-droid-fallback
+  fonts-sil-andika fonts-noto-core fonts-droid-fallback fonts-wqy-microhei
   nodejs npm python3
 )
 

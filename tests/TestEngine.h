@@ -38,6 +38,8 @@ public:
         platform::Log::ClearCapture();
         MyAudioSettings::ResetForNewRun();
         engine = std::make_unique<platform::Engine>(backend, o);
+        // As the program does at start-up, with an English-speaking device.
+        engine->localization().ChooseStartLanguage("EN");
     }
     ~TestEngine() {
         engine.reset();
