@@ -5,6 +5,8 @@ exe="$1"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
+# Without this SDL loads Mesa and unloads it at exit, which the leak checker misreads.
+export SDL_FRAMEBUFFER_ACCELERATION=0
 pass=0 fail=0
 check() {  # name, expected status, command...
   local name=$1 want=$2; shift 2

@@ -1,0 +1,566 @@
+#include "platform/backends/sdl/SdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#define PAIRS_OPEN_URL_WITH_XDG 1
+#endif
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
+
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/backends/sdl/SdlAudio.h"
+#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/SdlText.h"
+#include "platform/backends/sdl/SdlTextures.h"
+
+namespace platform {
+namespace {
+bool gBackendAlive = false;
+
+// After this many quiet frames in a row (no events, nothing new to draw) the loop idles.
+constexpr int kIdleAfterFrames = 10;
+constexpr Uint64 kIdleFps = 15;
+
+Uint8 ToByte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+float Distance(Vector2 a, Vector2 b) { return (b - a).Magnitude(); }
+
+int TextureIdOf(const Texture* t) { return t ? t->backendId : -1; }
+
+KeyCode KeyFor(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;  // a phone's back button
+        case SDLK_w: return KeyCode::W;
+        case SDLK_p: return KeyCode::P;
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_LEFT: return KeyCode::Left;
+        case SDLK_RIGHT: return KeyCode::Right;
+        case SDLK_UP: return KeyCode::Up;
+        case SDLK_DOWN: return KeyCode::Down;
+        default: return KeyCode::None;
+    }
+}
+}  // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string& error) {
+    if (gBackendAlive) {
+        error = "an SDL window is already open";
+        return nullptr;
+    }
+    // Touch and mouse stay apart: the engine handles both, and SDL's copies would double taps.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    // The screen saver follows the system unless the game asks to keep the screen on.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("no display: ") + SDL_GetError();
+        return nullptr;
+    }
+    // With no display SDL quietly picks its offscreen driver; a player would see nothing.
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if ((!asked || !*asked) && driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_Quit();
+        error = "no display";
+        return nullptr;
+    }
+
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    gBackendAlive = true;  // from here the destructor cleans up
+    b->maxFps_ = o.maxFps > 0 ? std::min(o.maxFps, 1000) : 60;
+    b->windowed_ = {o.width > 0 ? o.width : 960, o.height > 0 ? o.height : 640};
+    b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, b->windowed_.width,
+                                  b->windowed_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!b->window_) {
+        error = std::string("could not open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    // SDL_RENDER_DRIVER, when set, is honoured by SDL_CreateRenderer itself.
+    b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!b->renderer_) b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!b->renderer_) {
+        error = std::string("could not draw in the window: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(b->renderer_, SDL_BLENDMODE_BLEND);
+    if (TTF_Init() != 0) {
+        error = std::string("could not start the text engine: ") + TTF_GetError();
+        return nullptr;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    b->textures_ = std::make_unique<sdl::TextureStore>(b->renderer_);
+    b->text_ = std::make_unique<sdl::TextEngine>(b->renderer_);
+    b->mixer_ = std::make_unique<sdl::Mixer>();
+    if (o.fullScreen) {
+        SDL_DisplayMode desktop;
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
+            b->SetResolution(desktop.w, desktop.h, true);
+    }
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    if (!gBackendAlive) return;
+    mixer_.reset();
+    text_.reset();
+    textures_.reset();
+    if (TTF_WasInit()) TTF_Quit();
+    IMG_Quit();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+    gBackendAlive = false;
+}
+
+// ---- screen and window ------------------------------------------------------------
+
+Vector2 SdlBackend::ScreenSize() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {float(w), float(h)};
+}
+
+Vector2 SdlBackend::WindowToDrawable() const {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return {1, 1};
+    return {float(dw) / float(ww), float(dh) / float(wh)};
+}
+
+std::vector<Resolution> SdlBackend::FullScreenResolutions() const {
+    std::vector<Resolution> modes;
+    int n = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < n; ++i) {
+        SDL_DisplayMode m;
+        if (SDL_GetDisplayMode(0, i, &m) == 0) modes.push_back({m.w, m.h});
+    }
+    return sdl::UniqueSortedResolutions(std::move(modes));
+}
+
+bool SdlBackend::IsFullScreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+Resolution SdlBackend::CurrentResolution() const {
+    if (IsFullScreen()) {
+        SDL_DisplayMode m;
+        if (SDL_GetWindowDisplayMode(window_, &m) == 0 && m.w > 0) return {m.w, m.h};
+    }
+    Vector2 s = ScreenSize();
+    return {int(s.x), int(s.y)};
+}
+
+void SdlBackend::SetResolution(int width, int height, bool fullScreen) {
+    if (width <= 0 || height <= 0) return;
+    needRedraw_ = true;
+    if (fullScreen) {
+        int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+        SDL_DisplayMode want{};
+        want.w = width;
+        want.h = height;
+        SDL_DisplayMode closest;
+        const SDL_DisplayMode* mode = SDL_GetClosestDisplayMode(display, &want, &closest) ? &closest : &want;
+        if (SDL_SetWindowDisplayMode(window_, mode) != 0 || SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) != 0)
+            Log::Warning("Could not go full screen at " + std::to_string(width) + "x" + std::to_string(height) + ": " +
+                         SDL_GetError());
+        return;
+    }
+    // Sizes are drawable pixels, as the engine sees them; the window takes window coordinates.
+    Vector2 scale = WindowToDrawable();
+    if (IsFullScreen()) SDL_SetWindowFullscreen(window_, 0);
+    int w = std::max(1, int(std::lround(float(width) / scale.x)));
+    int h = std::max(1, int(std::lround(float(height) / scale.y)));
+    SDL_SetWindowSize(window_, w, h);
+    windowed_ = {w, h};
+}
+
+void SdlBackend::KeepScreenOn(bool on) {
+    if (on) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+}
+
+RuntimePlatform SdlBackend::Platform() const {
+#if defined(__ANDROID__)
+    return RuntimePlatform::Android;
+#elif defined(__APPLE__)
+#if TARGET_OS_IPHONE
+    return RuntimePlatform::IPhonePlayer;
+#else
+    return RuntimePlatform::OSXPlayer;
+#endif
+#elif defined(_WIN32)
+    return RuntimePlatform::WindowsPlayer;
+#elif defined(__EMSCRIPTEN__)
+    return RuntimePlatform::WebGLPlayer;
+#else
+    return RuntimePlatform::LinuxPlayer;
+#endif
+}
+
+// ---- input ------------------------------------------------------------------------
+
+void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ++eventsThisFrame_;
+        HandleEvent(&e, out);
+    }
+}
+
+void SdlBackend::RequestQuit(std::vector<InputEvent>& out) {
+    // Closing the last window gives SDL_QUIT as well: one Quit event is enough.
+    if (quit_) return;
+    quit_ = true;
+    InputEvent q;
+    q.type = InputEvent::Type::Quit;
+    out.push_back(q);
+}
+
+void SdlBackend::CancelTouches(std::vector<InputEvent>& out) {
+    // Fingers on the glass when the game loses the screen will never report lifting.
+    for (auto& f : fingers_) {
+        InputEvent c;
+        c.type = InputEvent::Type::TouchCanceled;
+        c.position = f.position;
+        c.fingerId = f.id;
+        out.push_back(c);
+    }
+    fingers_.clear();
+}
+
+void SdlBackend::HandleEvent(const void* sdlEvent, std::vector<InputEvent>& out) {
+    const SDL_Event& e = *static_cast<const SDL_Event*>(sdlEvent);
+    auto push = [&](InputEvent::Type type, Vector2 p, int finger = 0, KeyCode key = KeyCode::None) {
+        InputEvent ev;
+        ev.type = type;
+        ev.position = p;
+        ev.fingerId = finger;
+        ev.key = key;
+        out.push_back(ev);
+    };
+    auto findFinger = [&](const SDL_TouchFingerEvent& t) {
+        return std::find_if(fingers_.begin(), fingers_.end(),
+                            [&](const Finger& f) { return f.touch == t.touchId && f.finger == t.fingerId; });
+    };
+    auto fingerPos = [&](const SDL_TouchFingerEvent& t) {
+        Vector2 s = ScreenSize();  // SDL gives 0..1 of the window
+        return Vector2{t.x * s.x, t.y * s.y};
+    };
+    switch (e.type) {
+        case SDL_QUIT: RequestQuit(out); break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE: RequestQuit(out); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: CancelTouches(out); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (!IsFullScreen()) windowed_ = {e.window.data1, e.window.data2};
+                    needRedraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_RESIZED: needRedraw_ = true; break;
+                default: break;
+            }
+            break;
+        case SDL_APP_WILLENTERBACKGROUND: CancelTouches(out); break;
+        case SDL_APP_DIDENTERFOREGROUND:
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: needRedraw_ = true; break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            Vector2 s = WindowToDrawable();
+            push(e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::MouseDown : InputEvent::Type::MouseUp,
+                 {float(e.button.x) * s.x, float(e.button.y) * s.y});
+            break;
+        }
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            Vector2 s = WindowToDrawable();
+            push(InputEvent::Type::MouseMove, {float(e.motion.x) * s.x, float(e.motion.y) * s.y});
+            break;
+        }
+        case SDL_FINGERDOWN: {
+            if (findFinger(e.tfinger) != fingers_.end()) break;
+            // The engine sees small finger numbers, the lowest free one first.
+            int id = 0;
+            while (std::any_of(fingers_.begin(), fingers_.end(), [&](const Finger& f) { return f.id == id; })) ++id;
+            Finger f{e.tfinger.touchId, e.tfinger.fingerId, id, fingerPos(e.tfinger)};
+            fingers_.push_back(f);
+            push(InputEvent::Type::TouchBegan, f.position, id);
+            break;
+        }
+        case SDL_FINGERMOTION: {
+            auto it = findFinger(e.tfinger);
+            if (it == fingers_.end()) break;  // cancelled earlier
+            it->position = fingerPos(e.tfinger);
+            push(InputEvent::Type::TouchMoved, it->position, it->id);
+            break;
+        }
+        case SDL_FINGERUP: {
+            auto it = findFinger(e.tfinger);
+            if (it == fingers_.end()) break;
+            Vector2 p = fingerPos(e.tfinger);
+            int id = it->id;
+            fingers_.erase(it);
+            push(InputEvent::Type::TouchEnded, p, id);
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            KeyCode k = KeyFor(e.key.keysym.sym);
+            if (k != KeyCode::None) push(InputEvent::Type::KeyDown, {}, 0, k);
+            break;
+        }
+        default: break;
+    }
+}
+
+// ---- the loop ---------------------------------------------------------------------
+
+void SdlBackend::Run(const std::function<bool(float dt)>& frame) {
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    const Uint64 frameTicks = freq / Uint64(maxFps_), idleTicks = freq / kIdleFps;
+    Uint64 previous = SDL_GetPerformanceCounter(), deadline = previous;
+    bool first = true;
+    int quietFrames = 0;
+    while (!quit_) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        float dt = fixedStep_ > 0 ? fixedStep_ : first ? 1.0f / float(maxFps_) : float(double(start - previous) / double(freq));
+        // A stall (a dragged window, a debugger) must not jump the game ahead.
+        dt = std::min(dt, 0.25f);
+        previous = start;
+        first = false;
+
+        eventsThisFrame_ = 0;
+        drewThisFrame_ = false;
+        if (!frame(dt)) break;
+        if (quit_) break;
+        quietFrames = eventsThisFrame_ == 0 && !drewThisFrame_ ? quietFrames + 1 : 0;
+        const bool idle = quietFrames >= kIdleAfterFrames;
+
+        // Frames keep to a schedule rather than sleeping a fixed time after each, so the
+        // rate holds on average even though SDL_Delay counts whole milliseconds.
+        deadline += idle ? idleTicks : frameTicks;
+        const Uint64 now = SDL_GetPerformanceCounter();
+        if (deadline + frameTicks < now) deadline = now;  // fell behind: don't race to catch up
+        if (deadline <= now) continue;
+        const Uint32 ms = Uint32((deadline - now) * 1000 / freq);
+        if (ms == 0) continue;
+        if (idle) {
+            // Nothing moves and nobody touches: sleep until an event or the idle tick. The
+            // event stays queued for the next frame's PollEvents.
+            if (SDL_WaitEventTimeout(nullptr, int(ms))) deadline = SDL_GetPerformanceCounter();
+        } else {
+            SDL_Delay(ms);
+        }
+    }
+}
+
+// ---- drawing ----------------------------------------------------------------------
+
+TextureInfo SdlBackend::LoadTexture(const std::string& path) { return textures_->Load(path); }
+
+Resolution SdlBackend::TextureRasterSize(int id) const { return textures_->RasterSize(id); }
+
+void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
+    const Color& cc = frame.clearColor;
+    SDL_SetRenderDrawColor(renderer_, ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a));
+    SDL_RenderClear(renderer_);
+
+    // SVGs are rasterised for the largest size any quad of this frame shows them at.
+    textures_->BeginFrame();
+    for (size_t i = 0; i < frame.commands.size(); ++i) {
+        const auto& c = frame.commands[i];
+        if (c.kind != DrawCommand::Kind::Quad || ids[i] < 0) continue;
+        float uSpan = Distance(c.uv[0], c.uv[1]), vSpan = Distance(c.uv[0], c.uv[3]);
+        float w = Distance(c.corners[0], c.corners[1]), h = Distance(c.corners[0], c.corners[3]);
+        // Pixels the whole image would cover at this quad's scale.
+        float needW = uSpan > 1e-6f ? w / uSpan : 0, needH = vSpan > 1e-6f ? h / vSpan : 0;
+        textures_->Need(ids[i], needW, needH);
+    }
+    textures_->RasteriseNeeded(shrinkSerial_);
+    stats_.svgRasters = textures_->rasters;
+
+    static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    for (size_t i = 0; i < frame.commands.size(); ++i) {
+        const auto& c = frame.commands[i];
+        if (c.kind == DrawCommand::Kind::Text) {
+            text_->Draw(c.rect, c.text, c.style);
+            continue;
+        }
+        SDL_Texture* tex = nullptr;
+        if (c.texture) {
+            tex = textures_->Get(ids[i]);
+            if (!tex) continue;  // a picture that failed to load: draw nothing rather than a box
+        }
+        SDL_Color col{ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), ToByte(c.color.a)};
+        if (col.a == 0) continue;
+        SDL_Vertex v[4];
+        for (int k = 0; k < 4; ++k) {
+            v[k].position = {c.corners[k].x, c.corners[k].y};
+            v[k].color = col;
+            v[k].tex_coord = {c.uv[k].x, c.uv[k].y};
+        }
+        SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+    }
+    stats_.textRunsRendered = text_->runsRendered;
+}
+
+void SdlBackend::Present(const DrawList& frame) {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    if (w != lastOutput_.width || h != lastOutput_.height) {
+        if (w < lastOutput_.width || h < lastOutput_.height) ++shrinkSerial_;
+        lastOutput_ = {w, h};
+        needRedraw_ = true;
+    }
+    uint64_t hash = frame.Hash();
+    if (havePresented_ && hash == lastHash_ && !needRedraw_) {
+        ++stats_.framesSkipped;  // the screen already shows it
+        return;
+    }
+    last_ = frame;
+    lastTextureIds_.resize(frame.commands.size());
+    for (size_t i = 0; i < frame.commands.size(); ++i) lastTextureIds_[i] = TextureIdOf(frame.commands[i].texture);
+    Draw(last_, lastTextureIds_);
+    SDL_RenderPresent(renderer_);
+    lastHash_ = hash;
+    havePresented_ = true;
+    needRedraw_ = false;
+    drewThisFrame_ = true;
+    ++stats_.framesDrawn;
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
+    // What was presented is gone from the back buffer on most renderers: draw it again.
+    Draw(last_, lastTextureIds_);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!s) {
+        Log::Error(std::string("Screenshot failed: ") + SDL_GetError());
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    if (ok) {
+        // The screen is opaque, whatever alpha the clear colour had.
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
+            for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
+        }
+        ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+    }
+    if (!ok) Log::Error("Screenshot " + pngPath + " failed: " + SDL_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+// ---- text -------------------------------------------------------------------------
+
+Vector2 SdlBackend::MeasureText(const std::string& utf8, const TextStyle& style, float wrapWidth) {
+    const auto& l = text_->Layout(utf8, style.fontSize, style.bold, style.wordWrap ? wrapWidth : 0);
+    return {float(l.width), float(l.height)};
+}
+
+std::vector<char32_t> SdlBackend::MissingGlyphs() const { return text_->Missing(); }
+
+// ---- audio ------------------------------------------------------------------------
+
+ClipInfo SdlBackend::LoadAudio(const std::string& path) { return mixer_->Load(path); }
+void SdlBackend::PlayOneShot(int source, int clip, float volume) { mixer_->PlayOneShot(source, clip, volume); }
+void SdlBackend::PlayClip(int source, int clip, bool loop, float volume) { mixer_->PlayClip(source, clip, loop, volume); }
+void SdlBackend::PauseSource(int source) { mixer_->Pause(source); }
+void SdlBackend::ResumeSource(int source) { mixer_->Resume(source); }
+void SdlBackend::StopSource(int source) { mixer_->Stop(source); }
+bool SdlBackend::IsSourcePlaying(int source) const { return mixer_->IsPlaying(source); }
+void SdlBackend::SetSourceVolume(int source, float volume) { mixer_->SetVolume(source, volume); }
+
+// ---- the world outside ------------------------------------------------------------
+
+bool SdlBackend::OpenURL(const std::string& url) {
+    if (url.empty()) {
+        Log::Error("OpenURL: no address given");
+        return false;
+    }
+    if (url[0] == '-') {
+        // It would reach xdg-open as an option.
+        Log::Error("OpenURL: refusing an address that starts with '-': " + url);
+        return false;
+    }
+#ifdef PAIRS_OPEN_URL_WITH_XDG
+    // Straight to xdg-open with an argument vector: the address never meets a shell.
+    std::string prog = "xdg-open", arg = url;
+    char* argv[] = {prog.data(), arg.data(), nullptr};
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) {
+        Log::Error(std::string("OpenURL: ") + std::strerror(errno));
+        return false;
+    }
+    pid_t pid = fork();
+    if (pid < 0) {
+        int err = errno;
+        close(report[0]);
+        close(report[1]);
+        Log::Error(std::string("OpenURL: could not start xdg-open: ") + std::strerror(err));
+        return false;
+    }
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        close(report[0]);
+        execvp(argv[0], argv);
+        int err = errno;
+        ssize_t unused = write(report[1], &err, sizeof err);
+        (void)unused;
+        _exit(127);
+    }
+    close(report[1]);
+    // The child is reaped off the frame loop; failures end up in the log.
+    std::thread([pid, fd = report[0], url] {
+        int err = 0;
+        ssize_t n;
+        do n = read(fd, &err, sizeof err);
+        while (n < 0 && errno == EINTR);
+        close(fd);
+        int status = 0;
+        pid_t r;
+        do r = waitpid(pid, &status, 0);
+        while (r < 0 && errno == EINTR);
+        if (n == ssize_t(sizeof err)) {
+            Log::Error("Could not open " + url + ": xdg-open could not be started (" + std::strerror(err) + ")");
+        } else if (r == pid && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+            Log::Error("Could not open " + url + ": xdg-open exited with status " + std::to_string(WEXITSTATUS(status)));
+        } else if (r == pid && WIFSIGNALED(status)) {
+            Log::Error("Could not open " + url + ": xdg-open was killed by signal " + std::to_string(WTERMSIG(status)));
+        }
+    }).detach();
+    return true;
+#else
+    if (SDL_OpenURL(url.c_str()) != 0) {
+        Log::Error("Could not open " + url + ": " + SDL_GetError());
+        return false;
+    }
+    return true;
+#endif
+}
+
+}  // namespace platform

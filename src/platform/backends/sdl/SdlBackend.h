@@ -1,0 +1,129 @@
+#pragma once
+// The real backend: one SDL2 window, pictures through SDL2_image (SVG drawn sharp at the size
+// shown), text through SDL2_ttf with a per-character font fallback, sound through SDL2_mixer.
+// SDL is process-wide, so only one SdlBackend exists at a time.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+
+namespace platform {
+
+struct SdlOptions {
+    int width = 960, height = 640;  // window size in window coordinates
+    bool fullScreen = false;        // starts full screen at the desktop's resolution
+    std::string title = "Castle Pairs";
+    int maxFps = 60;
+};
+
+// Counters for diagnostics and tests.
+struct SdlStats {
+    uint64_t framesDrawn = 0;       // presents that reached the screen
+    uint64_t framesSkipped = 0;     // presents of a frame equal to the one on screen
+    uint64_t textRunsRendered = 0;  // text runs rasterised (misses of the run cache)
+    uint64_t svgRasters = 0;        // SVG rasterisations, including the one at load
+};
+
+namespace sdl {
+class TextEngine;
+class TextureStore;
+class Mixer;
+}  // namespace sdl
+
+class SdlBackend final : public Backend {
+public:
+    // Null, with the reason in error, when there is no display or no window can be made.
+    // A display counts as missing when SDL fell back to its offscreen driver by itself;
+    // asking for it with SDL_VIDEODRIVER=offscreen is fine (tests do).
+    static std::unique_ptr<SdlBackend> Create(const SdlOptions& options, std::string& error);
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Calls frame(dt) until it returns false or a quit is requested. Frames are capped at
+    // maxFps; once the screen has been still and input quiet for a few frames, it waits for
+    // events at about 15 frames/s instead, and any event wakes it at once.
+    void Run(const std::function<bool(float dt)>& frame);
+    // When > 0, every dt given to the frame is this value (reproducible runs).
+    void SetFixedStep(float seconds) { fixedStep_ = seconds; }
+    // The last windowed size, in window coordinates like SdlOptions (kept while full screen).
+    Resolution WindowSize() const { return windowed_; }
+
+    const SdlStats& Stats() const { return stats_; }
+    // The size a texture is currently rasterised at ({0, 0} for an unknown id).
+    Resolution TextureRasterSize(int id) const;
+
+    // Backend.
+    Vector2 ScreenSize() const override;
+    std::vector<Resolution> FullScreenResolutions() const override;
+    Resolution CurrentResolution() const override;
+    void SetResolution(int width, int height, bool fullScreen) override;
+    bool IsFullScreen() const override;
+    void KeepScreenOn(bool on) override;
+    RuntimePlatform Platform() const override;
+    void Quit() override { quit_ = true; }
+    bool QuitRequested() const override { return quit_; }
+    void PollEvents(std::vector<InputEvent>& out) override;
+    TextureInfo LoadTexture(const std::string& path) override;
+    void Present(const DrawList& frame) override;
+    bool SaveScreenshot(const std::string& pngPath) override;
+    // wrapWidth is the width the text itself may take: padding already taken off, as when
+    // drawing a label whose rect minus padding is that wide.
+    Vector2 MeasureText(const std::string& utf8, const TextStyle& style, float wrapWidth) override;
+    std::vector<char32_t> MissingGlyphs() const override;
+    ClipInfo LoadAudio(const std::string& path) override;
+    void PlayOneShot(int source, int clip, float volume) override;
+    void PlayClip(int source, int clip, bool loop, float volume) override;
+    void PauseSource(int source) override;
+    void ResumeSource(int source) override;
+    void StopSource(int source) override;
+    bool IsSourcePlaying(int source) const override;
+    void SetSourceVolume(int source, float volume) override;
+    bool OpenURL(const std::string& url) override;
+
+private:
+    SdlBackend() = default;
+    struct Finger {
+        int64_t touch = 0, finger = 0;  // SDL's ids
+        int id = 0;                     // the small number the engine sees
+        Vector2 position;
+    };
+    Vector2 WindowToDrawable() const;
+    void HandleEvent(const void* sdlEvent, std::vector<InputEvent>& out);
+    void RequestQuit(std::vector<InputEvent>& out);
+    void CancelTouches(std::vector<InputEvent>& out);
+    void Draw(const DrawList& frame, const std::vector<int>& textureIds);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<sdl::TextureStore> textures_;
+    std::unique_ptr<sdl::TextEngine> text_;
+    std::unique_ptr<sdl::Mixer> mixer_;
+    SdlStats stats_;
+
+    int maxFps_ = 60;
+    float fixedStep_ = 0;
+    bool quit_ = false;
+    Resolution windowed_;
+
+    std::vector<Finger> fingers_;
+    int eventsThisFrame_ = 0;
+
+    // The frame on screen, so that an unchanged one is skipped and a screenshot can redraw it.
+    DrawList last_;
+    std::vector<int> lastTextureIds_;
+    uint64_t lastHash_ = 0;
+    bool havePresented_ = false;
+    bool needRedraw_ = true;
+    bool drewThisFrame_ = false;
+    Resolution lastOutput_;
+    uint64_t shrinkSerial_ = 0;  // counts window shrinks, so SVGs may rasterise smaller after one
+};
+
+}  // namespace platform

@@ -1,0 +1,271 @@
+#include "platform/backends/sdl/SdlDetail.h"
+
+#include <algorithm>
+#include <cmath>
+#include <charconv>
+
+namespace platform::sdl {
+
+std::u32string DecodeUtf8(std::string_view s) {
+    std::u32string out;
+    out.reserve(s.size());
+    size_t i = 0;
+    while (i < s.size()) {
+        auto b = static_cast<unsigned char>(s[i]);
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        size_t extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+        char32_t c = extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+        bool ok = extra > 0 && i + extra < s.size();
+        for (size_t k = 1; ok && k <= extra; ++k) {
+            auto cb = static_cast<unsigned char>(s[i + k]);
+            if ((cb & 0xC0) != 0x80) ok = false;
+            else c = (c << 6) | (cb & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not text.
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || c < kMin[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            out.push_back(U'\uFFFD');
+            ++i;
+            continue;
+        }
+        out.push_back(c);
+        i += extra + 1;
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(char(c));
+    } else if (c < 0x800) {
+        out.push_back(char(0xC0 | (c >> 6)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(char(0xE0 | (c >> 12)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(char(0xF0 | (c >> 18)));
+        out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(char(0x80 | (c & 0x3F)));
+    }
+}
+
+std::string EncodeUtf8(std::u32string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char32_t c : s) AppendUtf8(out, c);
+    return out;
+}
+
+namespace {
+bool In(char32_t c, char32_t lo, char32_t hi) { return c >= lo && c <= hi; }
+}  // namespace
+
+bool IsCombiningMark(char32_t c) {
+    return In(c, 0x0300, 0x036F) || In(c, 0x0483, 0x0489) || In(c, 0x1AB0, 0x1AFF) || In(c, 0x1DC0, 0x1DFF) ||
+           In(c, 0x20D0, 0x20FF) || In(c, 0xFE20, 0xFE2F) ||
+           // Thai: above/below vowels, tone marks; SARA AM attaches to the consonant before it.
+           c == 0x0E31 || In(c, 0x0E33, 0x0E3A) || In(c, 0x0E47, 0x0E4E) ||
+           // Devanagari signs and vowel signs.
+           In(c, 0x0900, 0x0903) || In(c, 0x093A, 0x093C) || In(c, 0x093E, 0x094F) || In(c, 0x0951, 0x0957) ||
+           In(c, 0x0962, 0x0963) ||
+           // Kana voicing marks.
+           In(c, 0x3099, 0x309A);
+}
+
+bool IsDefaultIgnorable(char32_t c) {
+    return c == 0x00AD || In(c, 0x200B, 0x200F) || In(c, 0x202A, 0x202E) || In(c, 0x2060, 0x2064) ||
+           In(c, 0xFE00, 0xFE0F) || c == 0xFEFF || In(c, 0xE0100, 0xE01EF);
+}
+
+bool BreaksAnywhere(char32_t c) {
+    return In(c, 0x0E00, 0x0EFF) ||                       // Thai, Lao
+           In(c, 0x1780, 0x17FF) ||                       // Khmer
+           In(c, 0x1100, 0x11FF) || In(c, 0x3130, 0x318F) || In(c, 0xAC00, 0xD7AF) ||  // Hangul
+           In(c, 0x2E80, 0x2FFF) || In(c, 0x3000, 0x30FF) || In(c, 0x31F0, 0x31FF) ||  // CJK marks, kana
+           In(c, 0x3400, 0x4DBF) || In(c, 0x4E00, 0x9FFF) || In(c, 0xF900, 0xFAFF) ||  // ideographs
+           In(c, 0xFF00, 0xFFEF) || In(c, 0x20000, 0x3FFFF);
+}
+
+Script ScriptOf(char32_t c) {
+    if (IsCombiningMark(c) || IsDefaultIgnorable(c)) return Script::Inherited;
+    if (In(c, U'A', U'Z') || In(c, U'a', U'z') || c == 0xAA || c == 0xBA || (In(c, 0xC0, 0x24F) && c != 0xD7 && c != 0xF7) ||
+        In(c, 0x250, 0x2AF) || In(c, 0x1E00, 0x1EFF) || In(c, 0x2C60, 0x2C7F) || In(c, 0xA720, 0xA7FF))
+        return Script::Latin;
+    if (In(c, 0x370, 0x3FF) || In(c, 0x1F00, 0x1FFF)) return Script::Greek;
+    if (In(c, 0x400, 0x52F) || In(c, 0x1C80, 0x1C8F) || In(c, 0x2DE0, 0x2DFF) || In(c, 0xA640, 0xA69F))
+        return Script::Cyrillic;
+    if (In(c, 0xE00, 0xE7F)) return Script::Thai;
+    if (In(c, 0x900, 0x97F) || In(c, 0xA8E0, 0xA8FF)) return Script::Devanagari;
+    if (BreaksAnywhere(c) && !In(c, 0xE00, 0xEFF) && !In(c, 0x1780, 0x17FF) && c != 0x3000 && !In(c, 0xFF01, 0xFF20))
+        return Script::Cjk;
+    if (c < 0x2000 && c >= 0x80 && !In(c, 0xA0, 0xBF)) return Script::Other;
+    return Script::Common;
+}
+
+std::vector<std::u32string> SplitScriptRuns(std::u32string_view line) {
+    std::vector<std::u32string> runs;
+    Script current = Script::Common;
+    for (char32_t c : line) {
+        Script s = ScriptOf(c);
+        if (s == Script::Common || s == Script::Inherited || s == current || current == Script::Common) {
+            // Leading common characters wait for the first letter and take its script.
+            if (runs.empty()) runs.emplace_back();
+            if (current == Script::Common && s != Script::Common && s != Script::Inherited) current = s;
+            runs.back().push_back(c);
+            continue;
+        }
+        current = s;
+        runs.emplace_back(1, c);
+    }
+    return runs;
+}
+
+namespace {
+// Characters that must not start a line in Japanese and Chinese: closing punctuation,
+// the long-vowel mark and small kana.
+bool NoBreakBefore(char32_t c) {
+    static constexpr std::u32string_view kSet =
+        U"、。，．！？：；）」』】〉》〕ー〜・ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ)]}!?,.:;%";
+    return kSet.find(c) != std::u32string_view::npos;
+}
+// Thai vowels written before the consonant they follow in speech: never left at a line end.
+bool NoBreakAfter(char32_t c) { return In(c, 0x0E40, 0x0E44) || c == U'(' || c == U'「' || c == U'『' || c == U'（'; }
+}  // namespace
+
+std::vector<std::u32string> SplitClusters(std::u32string_view word) {
+    std::vector<std::u32string> out;
+    for (size_t i = 0; i < word.size(); ++i) {
+        char32_t c = word[i];
+        // Letters of space-separated scripts inside such a word (a name, a number) stay together.
+        bool join = !out.empty() && (IsCombiningMark(c) || IsDefaultIgnorable(c) || NoBreakBefore(c) ||
+                                     NoBreakAfter(word[i - 1]) || (!BreaksAnywhere(c) && !BreaksAnywhere(word[i - 1])));
+        if (join) out.back().push_back(c);
+        else out.emplace_back(1, c);
+    }
+    return out;
+}
+
+std::vector<std::u32string> WrapParagraph(std::u32string_view paragraph, float maxWidth,
+                                          const std::function<float(const std::u32string&)>& width) {
+    // A hair of slack so that a line measured at exactly the width isn't pushed down.
+    const float limit = maxWidth + 0.01f;
+    std::vector<std::u32string> words;
+    for (size_t i = 0; i < paragraph.size();) {
+        size_t j = paragraph.find(U' ', i);
+        if (j == std::u32string_view::npos) j = paragraph.size();
+        if (j > i) words.emplace_back(paragraph.substr(i, j - i));
+        i = j + 1;
+    }
+    std::vector<std::u32string> lines;
+    std::u32string line;
+    for (auto& word : words) {
+        std::u32string cand = line.empty() ? word : line + U' ' + word;
+        if (width(cand) <= limit) {
+            line = std::move(cand);
+            continue;
+        }
+        if (!line.empty() && width(word) <= limit) {
+            lines.push_back(std::move(line));
+            line = word;
+            continue;
+        }
+        if (std::any_of(word.begin(), word.end(), BreaksAnywhere)) {
+            // Fill the current line piece by piece, as such scripts are set.
+            bool space = !line.empty();
+            for (auto& piece : SplitClusters(word)) {
+                std::u32string next = line + (space ? U" " : U"") + piece;
+                if (line.empty() || width(next) <= limit) {
+                    line = std::move(next);
+                } else {
+                    lines.push_back(std::move(line));
+                    line = piece;
+                }
+                space = false;
+            }
+            continue;
+        }
+        if (!line.empty()) lines.push_back(std::move(line));
+        line = word;  // longer than a line and no place to break it: it overflows
+    }
+    lines.push_back(std::move(line));
+    return lines;
+}
+
+namespace {
+bool IsXmlSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The value of name="..." (or '...') in a tag; empty when it isn't there.
+std::string_view Attribute(std::string_view tag, std::string_view name) {
+    for (size_t pos = tag.find(name); pos != std::string_view::npos; pos = tag.find(name, pos + 1)) {
+        if (pos == 0 || !IsXmlSpace(tag[pos - 1])) continue;  // "stroke-width" is not "width"
+        size_t p = pos + name.size();
+        while (p < tag.size() && IsXmlSpace(tag[p])) ++p;
+        if (p >= tag.size() || tag[p] != '=') continue;
+        ++p;
+        while (p < tag.size() && IsXmlSpace(tag[p])) ++p;
+        if (p >= tag.size() || (tag[p] != '"' && tag[p] != '\'')) continue;
+        size_t close = tag.find(tag[p], p + 1);
+        if (close == std::string_view::npos) return {};
+        return tag.substr(p + 1, close - p - 1);
+    }
+    return {};
+}
+
+// Numbers separated by spaces or commas, each optionally followed by one of the allowed units.
+std::vector<double> Numbers(std::string_view text, bool allowPx) {
+    std::vector<double> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && (IsXmlSpace(text[i]) || text[i] == ',')) ++i;
+        if (i >= text.size()) break;
+        double v = 0;
+        auto [end, ec] = std::from_chars(text.data() + i, text.data() + text.size(), v);
+        if (ec != std::errc()) return {};
+        i = size_t(end - text.data());
+        if (allowPx && text.substr(i, 2) == "px") i += 2;
+        if (i < text.size() && !IsXmlSpace(text[i]) && text[i] != ',') return {};  // %, mm, em...
+        out.push_back(v);
+    }
+    return out;
+}
+}  // namespace
+
+Resolution SvgIntrinsicSize(std::string_view fileText) {
+    auto start = fileText.find("<svg");
+    if (start == std::string_view::npos) return {};
+    auto end = fileText.find('>', start);
+    std::string_view tag = fileText.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    // Only plain or px lengths count; percentages and physical units fall back to the viewBox.
+    auto w = Numbers(Attribute(tag, "width"), true), h = Numbers(Attribute(tag, "height"), true);
+    Resolution r;
+    if (w.size() == 1 && h.size() == 1) r = {int(std::lround(w[0])), int(std::lround(h[0]))};
+    if (r.width <= 0 || r.height <= 0) {
+        auto vb = Numbers(Attribute(tag, "viewBox"), false);
+        r = vb.size() == 4 ? Resolution{int(std::lround(vb[2])), int(std::lround(vb[3]))} : Resolution{};
+    }
+    if (r.width <= 0 || r.height <= 0) return {};
+    return r;
+}
+
+std::vector<Resolution> UniqueSortedResolutions(std::vector<Resolution> modes) {
+    std::erase_if(modes, [](const Resolution& r) { return r.width <= 0 || r.height <= 0; });
+    std::sort(modes.begin(), modes.end(), [](const Resolution& a, const Resolution& b) {
+        return a.width != b.width ? a.width < b.width : a.height < b.height;
+    });
+    modes.erase(std::unique(modes.begin(), modes.end()), modes.end());
+    return modes;
+}
+
+int MixerVolume(float volume) {
+    if (!(volume > 0)) return 0;  // NaN too
+    return int(std::lround(std::min(volume, 1.0f) * 128.0f));  // MIX_MAX_VOLUME
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,58 @@
+#pragma once
+// Small pieces of the SDL backend that need no SDL: UTF-8, the line-breaking rules, SVG sizes,
+// volumes. Kept apart so that tests can check them with exact, made-up metrics.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace platform::sdl {
+
+// Invalid bytes become U+FFFD, so that a broken string still shows where it broke.
+std::u32string DecodeUtf8(std::string_view s);
+void AppendUtf8(std::string& out, char32_t c);
+std::string EncodeUtf8(std::u32string_view s);
+
+// Marks drawn on top of or beside the letter before them (accents, Thai vowels and tones,
+// Devanagari vowel signs). They stay in the same font run and on the same line as that letter.
+bool IsCombiningMark(char32_t c);
+// Invisible format characters (joiners, variation selectors): never reported as missing.
+bool IsDefaultIgnorable(char32_t c);
+// Scripts written without spaces between words (CJK, kana, Thai...): a line may break
+// between any two of their characters.
+bool BreaksAnywhere(char32_t c);
+
+// Writing systems, as far as choosing a font goes. Common characters (spaces, digits,
+// punctuation) and marks go with the letters around them.
+enum class Script { Common, Inherited, Latin, Greek, Cyrillic, Thai, Devanagari, Cjk, Other };
+Script ScriptOf(char32_t c);
+
+// Cuts a line into runs of one script each, so that a word is drawn in one font: a font that
+// has a few letters of another script (Andika has some Greek for phonetics) must not make a
+// word of that script patchy.
+std::vector<std::u32string> SplitScriptRuns(std::u32string_view line);
+
+// Splits a word into pieces that must not be separated at a line end.
+std::vector<std::u32string> SplitClusters(std::u32string_view word);
+
+// Greedy word wrap of one paragraph (no '\n' inside) into lines no wider than maxWidth,
+// as measured by width(). Breaks at spaces; a word written in a script without spaces may
+// break between characters when it doesn't fit; any other word longer than a line is kept
+// whole. An empty paragraph gives one empty line.
+std::vector<std::u32string> WrapParagraph(std::u32string_view paragraph, float maxWidth,
+                                          const std::function<float(const std::u32string&)>& width);
+
+// The intrinsic size an SVG file declares on its <svg> tag: width and height, else viewBox.
+// {0, 0} when it declares none.
+Resolution SvgIntrinsicSize(std::string_view fileText);
+
+// Display modes as a player would choose among them: one entry per size, smallest first,
+// empty sizes left out.
+std::vector<Resolution> UniqueSortedResolutions(std::vector<Resolution> modes);
+
+// 0..1 (more is allowed and clamps) to SDL_mixer's 0..128.
+int MixerVolume(float volume);
+
+}  // namespace platform::sdl

@@ -1,0 +1,145 @@
+#include "platform/backends/sdl/SdlTextures.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/Log.h"
+#include "platform/backends/sdl/SdlDetail.h"
+
+namespace platform::sdl {
+namespace {
+bool LooksLikeSvg(const std::string& path, const std::string& bytes) {
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), "\x89PNG", 4) == 0) return false;
+    auto dot = path.find_last_of('.');
+    if (dot != std::string::npos) {
+        std::string ext = path.substr(dot + 1);
+        for (auto& ch : ext) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        if (ext == "svg") return true;
+    }
+    return bytes.substr(0, 4096).find("<svg") != std::string::npos;
+}
+}  // namespace
+
+TextureStore::~TextureStore() {
+    for (auto& e : entries_)
+        if (e.texture) SDL_DestroyTexture(e.texture);
+}
+
+SDL_Texture* TextureStore::Upload(SDL_Surface* surface) {
+    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, surface);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+bool TextureStore::Rasterise(Entry& e, float scale) {
+    int w = e.width > 0 ? std::max(1, int(std::lround(float(e.width) * scale))) : 0;
+    int h = e.height > 0 ? std::max(1, int(std::lround(float(e.height) * scale))) : 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
+    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    if (!s) return false;
+    if (e.width <= 0 || e.height <= 0) {
+        // No size on the <svg> tag that we understood: take the size the loader found.
+        e.width = s->w;
+        e.height = s->h;
+        if (std::max(s->w, s->h) > kMaxRaster) {
+            SDL_FreeSurface(s);
+            return Rasterise(e, float(kMaxRaster) / float(std::max(e.width, e.height)));
+        }
+    }
+    SDL_Texture* t = Upload(s);
+    int rw2 = s->w, rh2 = s->h;
+    SDL_FreeSurface(s);
+    if (!t) return false;
+    if (e.texture) SDL_DestroyTexture(e.texture);
+    e.texture = t;
+    e.rasterWidth = rw2;
+    e.rasterHeight = rh2;
+    e.scale = scale;
+    ++rasters;
+    return true;
+}
+
+TextureInfo TextureStore::Load(const std::string& path) {
+    size_t size = 0;
+    void* data = SDL_LoadFile(path.c_str(), &size);
+    if (!data) return {};
+    std::string bytes(static_cast<const char*>(data), size);
+    SDL_free(data);
+    if (bytes.empty()) return {};
+
+    Entry e;
+    e.path = path;
+    e.svg = LooksLikeSvg(path, bytes);
+    if (e.svg) {
+        if (bytes.find("<svg") == std::string::npos) return {};  // the loader leaks on such files
+        Resolution r = SvgIntrinsicSize(bytes);
+        e.width = r.width;
+        e.height = r.height;
+        e.bytes = std::move(bytes);
+        // First raster at the file's own size; Present rasterises again at the size shown.
+        int longSide = std::max(e.width, e.height);
+        float scale = longSide > kMaxRaster ? float(kMaxRaster) / float(longSide) : 1.0f;
+        if (!Rasterise(e, scale)) return {};
+    } else {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+        SDL_Surface* s = rw ? IMG_Load_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);  // IMG_Load_RW leaks it on an unknown format when asked to close it
+        if (!s) return {};
+        e.width = e.rasterWidth = s->w;
+        e.height = e.rasterHeight = s->h;
+        e.texture = Upload(s);
+        SDL_FreeSurface(s);
+        if (!e.texture) return {};
+    }
+    TextureInfo info{int(entries_.size()), e.width, e.height};
+    entries_.push_back(std::move(e));
+    return info;
+}
+
+SDL_Texture* TextureStore::Get(int id) const {
+    return id >= 0 && id < int(entries_.size()) ? entries_[size_t(id)].texture : nullptr;
+}
+
+Resolution TextureStore::RasterSize(int id) const {
+    if (id < 0 || id >= int(entries_.size())) return {};
+    return {entries_[size_t(id)].rasterWidth, entries_[size_t(id)].rasterHeight};
+}
+
+void TextureStore::BeginFrame() {
+    for (auto& e : entries_) e.need = 0;
+}
+
+void TextureStore::Need(int id, float needW, float needH) {
+    if (id < 0 || id >= int(entries_.size())) return;
+    auto& e = entries_[size_t(id)];
+    if (!e.svg || e.width <= 0 || e.height <= 0) return;
+    float scale = std::max(needW / float(e.width), needH / float(e.height));
+    if (scale > 0 && std::isfinite(scale)) e.need = std::max(e.need, scale);
+}
+
+void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
+    for (auto& e : entries_) {
+        if (!e.svg || e.need <= 0) continue;
+        float cap = float(kMaxRaster) / float(std::max(1, std::max(e.width, e.height)));
+        float want = std::min(e.need, cap);
+        // Some slack both ways, so a picture that grows or shrinks a little (an animation)
+        // is not rasterised every frame; shrinking waits for the window to get smaller.
+        bool grow = want > e.scale * 1.25f;
+        bool shrink = e.shrinkSerial != shrinkSerial && want * 2 < e.scale;
+        if (!grow && !shrink) continue;
+        if (!Rasterise(e, want)) {
+            Log::Warning("Could not rasterise " + e.path + " at " + std::to_string(int(float(e.width) * want)) +
+                         " px: " + SDL_GetError());
+            e.scale = want;  // keep the old raster rather than retrying every frame
+        }
+        e.shrinkSerial = shrinkSerial;
+    }
+}
+
+}  // namespace platform::sdl

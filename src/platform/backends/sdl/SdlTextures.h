@@ -1,0 +1,54 @@
+#pragma once
+// Textures of the SDL backend. PNG files become textures once; SVG files keep their bytes and
+// are rasterised again whenever they are shown much larger (or, after the window shrank, much
+// smaller) than their current raster, so they stay sharp on any screen.
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Backend.h"
+
+namespace platform::sdl {
+
+class TextureStore {
+public:
+    explicit TextureStore(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~TextureStore();
+    TextureStore(const TextureStore&) = delete;
+    TextureStore& operator=(const TextureStore&) = delete;
+
+    TextureInfo Load(const std::string& path);
+    SDL_Texture* Get(int id) const;
+    Resolution RasterSize(int id) const;
+
+    // Per frame: forget last frame's needs, note every quad's, then rasterise what needs it.
+    void BeginFrame();
+    // A quad shows the texture as if the whole image were needW x needH pixels.
+    void Need(int id, float needW, float needH);
+    void RasteriseNeeded(uint64_t shrinkSerial);
+
+    uint64_t rasters = 0;  // SVG rasterisations so far
+
+    static constexpr int kMaxRaster = 2048;  // long side, in pixels
+
+private:
+    struct Entry {
+        std::string path;
+        bool svg = false;
+        std::string bytes;  // SVG source, kept to rasterise again
+        int width = 0, height = 0;  // intrinsic
+        SDL_Texture* texture = nullptr;
+        int rasterWidth = 0, rasterHeight = 0;
+        float scale = 1;  // the raster's scale over the intrinsic size
+        uint64_t shrinkSerial = 0;
+        float need = 0;  // largest scale shown this frame
+    };
+    bool Rasterise(Entry& e, float scale);
+    SDL_Texture* Upload(SDL_Surface* surface);
+
+    SDL_Renderer* renderer_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace platform::sdl

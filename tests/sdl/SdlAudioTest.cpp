@@ -1,0 +1,138 @@
+// Sound on SDL's dummy device, which mixes in real time like a sound card.
+#include <SDL_mixer.h>
+
+#include <chrono>
+#include <thread>
+
+#include "SdlTestSupport.h"
+
+using namespace platform;
+using namespace sdltest;
+
+namespace {
+
+class AudioTest : public SdlFixture {
+protected:
+    int Clip(float seconds) {
+        auto p = dir / ("tone" + std::to_string(clips++) + ".wav");
+        WriteWav(p, seconds);
+        ClipInfo c = backend->LoadAudio(p.string());
+        EXPECT_GE(c.id, 0);
+        EXPECT_NEAR(c.lengthSeconds, seconds, 0.01f);
+        return c.id;
+    }
+    int clips = 0;
+};
+
+TEST_F(AudioTest, UnreadableSoundsFail) {
+    WriteFile(dir / "bad.wav", "RIFF....not really");
+    EXPECT_EQ(backend->LoadAudio((dir / "bad.wav").string()).id, -1);
+    EXPECT_EQ(backend->LoadAudio((dir / "absent.wav").string()).id, -1);
+}
+
+TEST_F(AudioTest, OneShotsOverlap) {
+    int clip = Clip(2);
+    backend->PlayOneShot(1, clip, 1);
+    backend->PlayOneShot(1, clip, 1);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    // One-shots are not the source's clip.
+    EXPECT_FALSE(backend->IsSourcePlaying(1));
+}
+
+TEST_F(AudioTest, OneShotsBeyondTheChannelsNeitherFailNorCutTheMusic) {
+    int clip = Clip(2);
+    backend->PlayClip(7, clip, true, 0.5f);
+    for (int i = 0; i < 40; ++i) backend->PlayOneShot(3, clip, 2.0f);  // loud, clamps
+    EXPECT_EQ(Mix_Playing(-1), 41);
+    EXPECT_TRUE(backend->IsSourcePlaying(7));
+}
+
+TEST_F(AudioTest, PlayPauseResumeStop) {
+    int clip = Clip(2);
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool playing;
+    };
+    const Step steps[] = {
+        {"before anything", [] {}, false},
+        {"play", [&] { backend->PlayClip(5, clip, false, 1); }, true},
+        {"pause", [&] { backend->PauseSource(5); }, false},
+        {"resume", [&] { backend->ResumeSource(5); }, true},
+        {"pause again", [&] { backend->PauseSource(5); }, false},
+        {"play while paused starts afresh", [&] { backend->PlayClip(5, clip, false, 1); }, true},
+        {"stop", [&] { backend->StopSource(5); }, false},
+        {"resume after stop does nothing", [&] { backend->ResumeSource(5); }, false},
+        {"play after stop", [&] { backend->PlayClip(5, clip, true, 1); }, true},
+    };
+    for (auto& s : steps) {
+        s.act();
+        EXPECT_EQ(backend->IsSourcePlaying(5), s.playing) << s.name;
+    }
+    // Another source is unaffected by all of it.
+    EXPECT_FALSE(backend->IsSourcePlaying(6));
+}
+
+TEST_F(AudioTest, ClipsEndUnlessLooping) {
+    int shortClip = Clip(0.05f);
+    backend->PlayClip(1, shortClip, false, 1);
+    backend->PlayClip(2, shortClip, true, 1);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (backend->IsSourcePlaying(1) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(backend->IsSourcePlaying(1));
+    // By now the looping one has gone round several times.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(backend->IsSourcePlaying(2));
+}
+
+TEST_F(AudioTest, SourceVolumeReachesItsChannel) {
+    int clip = Clip(2);
+    backend->PlayClip(4, clip, true, 0.5f);
+    // The source's channel is the only one playing.
+    int channel = -1;
+    for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+        if (Mix_Playing(ch)) channel = ch;
+    ASSERT_GE(channel, 0);
+    EXPECT_EQ(Mix_Volume(channel, -1), 64);
+    backend->SetSourceVolume(4, 0.25f);
+    EXPECT_EQ(Mix_Volume(channel, -1), 32);
+}
+
+// With no sound device the game runs on, silent, and still knows how long its sounds are.
+TEST(SilentAudio, EverythingIsANoOp) {
+    UseTestDrivers();
+    std::string savedDriver = getenv("SDL_AUDIODRIVER") ? getenv("SDL_AUDIODRIVER") : "";
+    setenv("SDL_AUDIODRIVER", "no-such-sound-driver", 1);
+    Log::SetStderr(false);
+    Log::ClearCapture();
+    fs::path dir = MakeTempDir();
+    {
+        std::string error;
+        SdlOptions o;
+        o.width = 160;
+        o.height = 120;
+        auto b = SdlBackend::Create(o, error);
+        ASSERT_TRUE(b) << error;
+        EXPECT_EQ(Log::CountContaining("No sound device: the game runs silent (", LogLevel::Info), 1);
+        WriteWav(dir / "a.wav", 0.5f);
+        ClipInfo c = b->LoadAudio((dir / "a.wav").string());
+        EXPECT_GE(c.id, 0);
+        EXPECT_NEAR(c.lengthSeconds, 0.5f, 0.01f);
+        b->PlayOneShot(1, c.id, 1);
+        b->PlayClip(1, c.id, true, 1);
+        b->PauseSource(1);
+        b->ResumeSource(1);
+        b->SetSourceVolume(1, 0.5f);
+        EXPECT_FALSE(b->IsSourcePlaying(1));
+        b->StopSource(1);
+    }
+    EXPECT_EQ(Log::Count(LogLevel::Error), 0);
+    EXPECT_EQ(Log::Count(LogLevel::Warning), 0);
+    Log::SetStderr(true);
+    if (savedDriver.empty()) unsetenv("SDL_AUDIODRIVER");
+    else setenv("SDL_AUDIODRIVER", savedDriver.c_str(), 1);
+    fs::remove_all(dir);
+}
+
+}  // namespace

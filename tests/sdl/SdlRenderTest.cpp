@@ -1,0 +1,275 @@
+// Quads and pictures on real pixels.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "SdlTestSupport.h"
+
+using namespace platform;
+using namespace sdltest;
+
+namespace {
+
+const Rgb kWhite{255, 255, 255}, kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0}, kYellow{255, 255, 0};
+
+// Four quadrants: red top-left, blue top-right, green bottom-left, yellow bottom-right.
+const char* kQuadrantSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">
+<rect x="0" y="0" width="10" height="10" fill="#ff0000"/><rect x="10" y="0" width="10" height="10" fill="#0000ff"/>
+<rect x="0" y="10" width="10" height="10" fill="#00ff00"/><rect x="10" y="10" width="10" height="10" fill="#ffff00"/>
+</svg>)";
+
+void WriteQuadrantPng(const fs::path& p) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            uint32_t c = y < 32 ? (x < 32 ? 0xFFFF0000u : 0xFF0000FFu) : (x < 32 ? 0xFF00FF00u : 0xFFFFFF00u);
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = c;
+        }
+    IMG_SavePNG(s, p.string().c_str());
+    SDL_FreeSurface(s);
+}
+
+// Every pixel of the screen outside the given rectangles (grown by a pixel for edge
+// smoothing) is the clear colour.
+void ExpectOnlyInside(const Image& img, const std::vector<Rect>& rects, Rgb background) {
+    int stray = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            bool inside = false;
+            for (auto& r : rects)
+                inside |= x >= r.x - 1 && x <= r.xMax() && y >= r.y - 1 && y <= r.yMax();
+            if (!inside && !Near(img.At(x, y), background, 2)) ++stray;
+        }
+    EXPECT_EQ(stray, 0);
+}
+
+class RenderTest : public SdlFixture {};
+
+struct FlatCase {
+    const char* name;
+    Color color;
+    Rgb expected;
+};
+void PrintTo(const FlatCase& c, std::ostream* os) { *os << c.name; }
+
+class FlatQuadTest : public RenderTest, public ::testing::WithParamInterface<FlatCase> {};
+
+TEST_P(FlatQuadTest, FillsItsRectangleOnly) {
+    DrawList list;
+    list.clearColor = {1, 1, 1, 1};
+    Rect r{40, 30, 90, 50};
+    list.AddQuad(r, nullptr, GetParam().color);
+    Image img = PresentAndShoot(list);
+    ASSERT_EQ(img.width, 320);
+    for (int y = int(r.y) + 1; y < int(r.yMax()) - 1; ++y)
+        for (int x = int(r.x) + 1; x < int(r.xMax()) - 1; ++x)
+            ASSERT_TRUE(Near(img.At(x, y), GetParam().expected, 2)) << x << "," << y << " " << img.At(x, y);
+    ExpectOnlyInside(img, {r}, kWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlatQuadTest,
+                         ::testing::Values(FlatCase{"Opaque", {0.2f, 0.4f, 0.6f, 1}, {51, 102, 153}},
+                                           FlatCase{"HalfTransparentBlendsOverTheClear", {0, 0, 0, 0.5f}, {127, 127, 127}},
+                                           FlatCase{"Invisible", {0, 0, 0, 0}, {255, 255, 255}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct UvCase {
+    const char* name;
+    const char* file;
+    Rect uv;
+    Rgb topLeft, topRight, bottomLeft, bottomRight;
+};
+void PrintTo(const UvCase& c, std::ostream* os) { *os << c.name; }
+
+class TexturedQuadTest : public RenderTest, public ::testing::WithParamInterface<UvCase> {};
+
+TEST_P(TexturedQuadTest, ShowsTheImageTheWayTheUvSay) {
+    const auto& c = GetParam();
+    WriteFile(dir / "quadrants.svg", kQuadrantSvg);
+    WriteQuadrantPng(dir / "quadrants.png");
+    Texture* tex = Load(c.file);
+    ASSERT_GE(tex->backendId, 0);
+
+    DrawList list;
+    list.clearColor = {1, 1, 1, 1};
+    Rect r{100, 60, 120, 120};
+    list.AddQuad(r, tex, {1, 1, 1, 1}, c.uv);
+    Image img = PresentAndShoot(list);
+    ASSERT_EQ(img.width, 320);
+
+    // Each quadrant's colour all over it, leaving out a few pixels around the seams.
+    const Rgb want[2][2] = {{c.topLeft, c.topRight}, {c.bottomLeft, c.bottomRight}};
+    int wrong = 0;
+    for (int y = int(r.y) + 1; y < int(r.yMax()) - 1; ++y)
+        for (int x = int(r.x) + 1; x < int(r.xMax()) - 1; ++x) {
+            if (std::abs(x - 160) <= 3 || std::abs(y - 120) <= 3) continue;
+            if (!Near(img.At(x, y), want[y >= 120][x >= 160], 4)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+    ExpectOnlyInside(img, {r}, kWhite);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TexturedQuadTest,
+    ::testing::Values(UvCase{"Svg", "quadrants.svg", {0, 0, 1, 1}, kRed, kBlue, kGreen, kYellow},
+                      UvCase{"SvgMirrored", "quadrants.svg", {1, 0, -1, 1}, kBlue, kRed, kYellow, kGreen},
+                      UvCase{"SvgUpsideDown", "quadrants.svg", {0, 1, 1, -1}, kGreen, kYellow, kRed, kBlue},
+                      UvCase{"Png", "quadrants.png", {0, 0, 1, 1}, kRed, kBlue, kGreen, kYellow},
+                      UvCase{"PngMirrored", "quadrants.png", {1, 0, -1, 1}, kBlue, kRed, kYellow, kGreen},
+                      // The left half of the image, stretched over the whole quad.
+                      UvCase{"SvgLeftHalf", "quadrants.svg", {0, 0, 0.5f, 1}, kRed, kRed, kGreen, kGreen}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTest, TintMultipliesTheTexture) {
+    WriteFile(dir / "quadrants.svg", kQuadrantSvg);
+    Texture* tex = Load("quadrants.svg");
+    DrawList list;
+    list.clearColor = {1, 1, 1, 1};
+    list.AddQuad({100, 60, 120, 120}, tex, {1, 0.5f, 1, 1});
+    Image img = PresentAndShoot(list);
+    EXPECT_TRUE(Near(img.At(200, 170), {255, 128, 0}, 3)) << img.At(200, 170);  // yellow * (1, .5, 1)
+    EXPECT_TRUE(Near(img.At(120, 80), kRed, 3)) << img.At(120, 80);
+}
+
+TEST_F(RenderTest, LaterCommandsDrawOverEarlierOnes) {
+    DrawList list;
+    list.clearColor = {1, 1, 1, 1};
+    list.AddQuad({10, 10, 100, 100}, nullptr, {1, 0, 0, 1});
+    list.AddQuad({60, 60, 100, 100}, nullptr, {0, 0, 1, 1});
+    Image img = PresentAndShoot(list);
+    EXPECT_EQ(img.At(30, 30), kRed);
+    EXPECT_EQ(img.At(80, 80), kBlue);
+    EXPECT_EQ(img.At(140, 140), kBlue);
+}
+
+// A disc drawn at 200 px from a 16 px SVG: its edge follows the true circle, as it would not
+// if the 16 px picture were merely enlarged.
+TEST_F(RenderTest, SvgIsSharpAtTheSizeShown) {
+    WriteFile(dir / "disc.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">
+<circle cx="8" cy="8" r="6.3" fill="#000000"/></svg>)");
+    Texture* tex = Load("disc.svg");
+    ASSERT_EQ(tex->width, 16);
+    DrawList list;
+    list.clearColor = {1, 1, 1, 1};
+    Rect r{60, 20, 200, 200};
+    list.AddQuad(r, tex, {1, 1, 1, 1});
+    Image img = PresentAndShoot(list);
+    const float cx = 160, cy = 120, radius = 6.3f * 200 / 16;
+    int wrong = 0;
+    for (int y = 20; y < 220; ++y)
+        for (int x = 60; x < 260; ++x) {
+            float d = std::hypot(float(x) + 0.5f - cx, float(y) + 0.5f - cy);
+            if (d < radius - 2.5f && !Near(img.At(x, y), {0, 0, 0}, 40)) ++wrong;
+            if (d > radius + 2.5f && !Near(img.At(x, y), kWhite, 40)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(backend->TextureRasterSize(tex->backendId), (Resolution{200, 200}));
+}
+
+// How big the raster of a 16x16 SVG ends up after drawing it at a sequence of sizes.
+struct RasterCase {
+    const char* name;
+    std::vector<float> quadSizes;  // square quads, one frame each
+    int shrinkWindowBefore;        // index of the frame before which the window shrinks, or -1
+    Rect uv;
+    int expected;                  // raster side
+};
+void PrintTo(const RasterCase& c, std::ostream* os) { *os << c.name; }
+
+class SvgRasterTest : public RenderTest, public ::testing::WithParamInterface<RasterCase> {};
+
+TEST_P(SvgRasterTest, RasterisesAgainOnlyWhenWorthIt) {
+    const auto& c = GetParam();
+    WriteFile(dir / "square.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">
+<rect width="16" height="16" fill="#336699"/></svg>)");
+    Texture* tex = Load("square.svg");
+    EXPECT_EQ(backend->TextureRasterSize(tex->backendId), (Resolution{16, 16}));
+    for (size_t i = 0; i < c.quadSizes.size(); ++i) {
+        if (int(i) == c.shrinkWindowBefore) backend->SetResolution(200, 150, false);
+        DrawList list;
+        list.AddQuad({0, 0, c.quadSizes[i], c.quadSizes[i]}, tex, {1, 1, 1, 1}, c.uv);
+        backend->Present(list);
+    }
+    Resolution got = backend->TextureRasterSize(tex->backendId);
+    EXPECT_NEAR(got.width, c.expected, 1);
+    EXPECT_NEAR(got.height, c.expected, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SvgRasterTest,
+    ::testing::Values(RasterCase{"Grows", {200}, -1, {0, 0, 1, 1}, 200},
+                      RasterCase{"SmallGrowthKeepsTheRaster", {200, 240}, -1, {0, 0, 1, 1}, 200},
+                      RasterCase{"LargeGrowthRasterisesAgain", {200, 300}, -1, {0, 0, 1, 1}, 300},
+                      RasterCase{"ShrinkingAloneKeepsTheRaster", {200, 60}, -1, {0, 0, 1, 1}, 200},
+                      RasterCase{"ShrinksAfterTheWindowDid", {200, 60}, 1, {0, 0, 1, 1}, 60},
+                      RasterCase{"PartOfTheImageNeedsTheWholeImageLarger", {100}, -1, {0, 0, 0.5f, 0.5f}, 200},
+                      RasterCase{"CappedAt2048", {5000}, -1, {0, 0, 1, 1}, 2048}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct LoadCase {
+    const char* name;
+    const char* file;
+    std::string bytes;  // empty: don't write the file
+    int width, height;  // -1: must fail
+};
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
+class LoadTextureTest : public RenderTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadTextureTest, ReportsTheIntrinsicSize) {
+    const auto& c = GetParam();
+    if (!c.bytes.empty()) WriteFile(dir / c.file, c.bytes);
+    if (std::string(c.file) == "made.png") WriteQuadrantPng(dir / c.file);
+    TextureInfo info = backend->LoadTexture((dir / c.file).string());
+    if (c.width < 0) {
+        EXPECT_EQ(info.id, -1);
+        return;
+    }
+    EXPECT_GE(info.id, 0);
+    EXPECT_EQ(info.width, c.width);
+    EXPECT_EQ(info.height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadTextureTest,
+    ::testing::Values(
+        LoadCase{"SvgAttributes", "a.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="36" height="24"><rect width="5" height="5"/></svg>)", 36, 24},
+        LoadCase{"SvgViewBox", "b.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 72 48"><rect width="5" height="5"/></svg>)", 72, 48},
+        LoadCase{"Png", "made.png", "", 64, 64},
+        LoadCase{"BrokenSvg", "c.svg", "this is not a picture", -1, -1},
+        LoadCase{"TextNamedPng", "d.png", "this is not a picture", -1, -1},
+        LoadCase{"MissingFile", "nothing-here.svg", "", -1, -1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RenderTest, AnUnchangedFrameIsNotDrawnAgain) {
+    DrawList a;
+    a.AddQuad({10, 10, 50, 50}, nullptr, {1, 0, 0, 1});
+    DrawList b = a;
+    b.AddQuad({100, 10, 50, 50}, nullptr, {0, 1, 0, 1});
+
+    backend->Present(a);
+    backend->Present(a);
+    EXPECT_EQ(backend->Stats().framesDrawn, 1u);
+    EXPECT_EQ(backend->Stats().framesSkipped, 1u);
+    backend->Present(b);
+    EXPECT_EQ(backend->Stats().framesDrawn, 2u);
+    // A resized window needs the same frame drawn again.
+    backend->SetResolution(300, 200, false);
+    backend->Present(b);
+    EXPECT_EQ(backend->Stats().framesDrawn, 3u);
+    // The screenshot shows the frame on screen even though the last Present was skipped.
+    backend->Present(b);
+    Image img = Shot();
+    ASSERT_EQ(img.width, 300);
+    EXPECT_EQ(img.At(120, 30), kGreen);
+}
+
+TEST_F(RenderTest, ScreenshotToAnUnwritablePlaceFailsAndSaysSo) {
+    platform::Log::SetStderr(false);
+    platform::Log::ClearCapture();
+    backend->Present(DrawList{});
+    EXPECT_FALSE(backend->SaveScreenshot((dir / "no-such-folder" / "x.png").string()));
+    EXPECT_EQ(platform::Log::CountContaining("Screenshot", platform::LogLevel::Error), 1);
+    platform::Log::SetStderr(true);
+}
+
+}  // namespace
