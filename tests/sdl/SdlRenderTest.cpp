@@ -182,7 +182,7 @@ TEST_P(SvgRasterTest, RasterisesAgainOnlyWhenWorthIt) {
     WriteFile(dir / "square.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">
 <rect width="16" height="16" fill="#336699"/></svg>)");
     Texture* tex = Load("square.svg");
-    EXPECT_EQ(backend->TextureRasterSize(tex->backendId), (Resolution{16, 16}));
+    EXPECT_EQ(backend->TextureRasterSize(tex->backendId), (Resolution{0, 0})) << "nothing is rasterised before it is drawn";
     for (size_t i = 0; i < c.quadSizes.size(); ++i) {
         if (int(i) == c.shrinkWindowBefore) backend->SetResolution(200, 150, false);
         DrawList list;

@@ -82,10 +82,12 @@ TextureInfo TextureStore::Load(const std::string& path) {
         e.width = r.width;
         e.height = r.height;
         e.bytes = std::move(bytes);
-        // First raster at the file's own size; Present rasterises again at the size shown.
-        int longSide = std::max(e.width, e.height);
-        float scale = longSide > kMaxRaster ? float(kMaxRaster) / float(longSide) : 1.0f;
-        if (!Rasterise(e, scale)) return {};
+        // Rasterised when first drawn, at the size shown: a screen loads many pictures it
+        // never shows, and rasterising them all would slow the start. Only a file whose size
+        // we could not read is rasterised now, to learn it.
+        if (e.width <= 0 || e.height <= 0) {
+            if (!Rasterise(e, 1.0f)) return {};
+        }
     } else {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
         SDL_Surface* s = rw ? IMG_Load_RW(rw, 0) : nullptr;
