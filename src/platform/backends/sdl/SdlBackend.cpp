@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #if defined(__linux__) && !defined(__ANDROID__)
@@ -82,6 +83,13 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
         error = "no display";
         return nullptr;
     }
+
+    // Without a graphics device (no /dev/dri), "accelerated" drawing is emulated on the CPU
+    // through a large GL stack: SDL's own 2D software renderer starts faster and needs a
+    // fraction of the memory, so use it unless someone chose a renderer.
+    const bool noGpu = !std::filesystem::exists("/dev/dri");
+    if (noGpu && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    if (noGpu && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     gBackendAlive = true;  // from here the destructor cleans up
