@@ -10,21 +10,21 @@ bool MyAudioSettings::isMusicOn = false;
 bool MyAudioSettings::isSoundOn = false;
 
 namespace {
-const platform::Engine* gLoadedFor = nullptr;  // settings belong to one engine's store
+uint64_t gLoadedFor = 0;  // settings belong to one engine's store (its run id)
 }
 
 void MyAudioSettings::Load() {
-    if (areSettingsLoaded && gLoadedFor == platform::Engine::Current()) return;
+    if (areSettingsLoaded && gLoadedFor == platform::engine().runId()) return;
     auto& prefs = platform::engine().prefs();
     isMusicOn = prefs.GetInt("music", 1) != 0;
     isSoundOn = prefs.GetInt("sound", 1) != 0;
     areSettingsLoaded = true;
-    gLoadedFor = platform::Engine::Current();
+    gLoadedFor = platform::engine().runId();
 }
 
 void MyAudioSettings::ResetForNewRun() {
     areSettingsLoaded = false;
-    gLoadedFor = nullptr;
+    gLoadedFor = 0;
 }
 
 bool MyAudioSettings::IsMusicOn() {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -169,6 +170,16 @@ struct NumberTraits {
             return false;
         }
         if constexpr (std::is_integral_v<T>) {
+            // Out of range would wrap silently (and a huge float is undefined to convert).
+            using L = std::numeric_limits<T>;
+            bool inRange;
+            if (j.is_number_unsigned()) inRange = j.get<uint64_t>() <= uint64_t(L::max());
+            else if (j.is_number_integer()) inRange = j.get<int64_t>() >= int64_t(L::min()) && j.get<int64_t>() <= int64_t(L::max());
+            else inRange = j.get<double>() >= double(L::min()) && j.get<double>() < double(L::max()) + 1.0;
+            if (!inRange) {
+                err = "the number " + j.dump() + " is out of range";
+                return false;
+            }
             if (!j.is_number_integer()) {
                 double d = j.get<double>();
                 if (d != double(int64_t(d))) {

@@ -1,0 +1,9 @@
+#include "utils/PrefsBackup.h"
+
+namespace pairs {
+
+void PrefsBackup::ExportPrefs() {}
+
+void PrefsBackup::ImportPrefs() {}
+
+}  // namespace pairs
