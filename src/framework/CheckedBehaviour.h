@@ -37,7 +37,9 @@ public:
 
     bool isInitializedForTests() const { return isInitialized; }
 
-    void Awake() final;
+    // Classes put their creation step in OnAwake; only a screen with a creation step of its own
+    // (the start screen) replaces this.
+    void Awake() override;
 
 protected:
     virtual void OnAwake() {}

@@ -1,0 +1,177 @@
+#include "menus/GUIStartScreen.h"
+
+#include <cstdio>
+
+#include "audio/AudioUtils.h"
+#include "audio/MyAudioSettings.h"
+#include "audio/PersistentMusicPlayer.h"
+#include "framework/Assets.h"
+#include "framework/GameVersion.h"
+#include "gui/GUIScale.h"
+#include "gui/GUIUtils.h"
+#include "gui/Popup.h"
+#include "localization/LanguageUtils.h"
+#include "platform/Gui.h"
+#include "platform/Prefs.h"
+#include "services/ParentalGate.h"
+#include "services/UserSatisfactionSurvey.h"
+#include "services/WebLinks.h"
+#include "utils/PrefsBackup.h"
+
+namespace pairs {
+
+using platform::Rect;
+
+bool GUIStartScreen::hasAlreadySetResolution = false;
+bool GUIStartScreen::hasImportedPrefs = false;
+
+void GUIStartScreen::ResetForNewRun() {
+    hasAlreadySetResolution = false;
+    hasImportedPrefs = false;
+}
+
+void GUIStartScreen::Describe(platform::TypeBuilder<GUIStartScreen>& t) {
+    t.Base<CheckedBehaviour>();
+    t.Requires<platform::AudioSource>();
+    t.Field("texLogo", &GUIStartScreen::texLogo);
+    t.PrivateField("audioSource", &GUIStartScreen::audioSource);
+}
+PLATFORM_REGISTER_COMPONENT(GUIStartScreen);
+
+namespace {
+bool IsDesktop() {
+    auto p = platform::engine().backend().Platform();
+    return p == platform::RuntimePlatform::LinuxPlayer || p == platform::RuntimePlatform::WindowsPlayer ||
+           p == platform::RuntimePlatform::OSXPlayer;
+}
+bool IsIOS() { return platform::engine().backend().Platform() == platform::RuntimePlatform::IPhonePlayer; }
+}  // namespace
+
+void GUIStartScreen::StartLoading(const char* scene) { loadingLevelProgress = platform::engine().LoadSceneAsync(scene); }
+
+void GUIStartScreen::Awake() {
+    // The base's initialisation is not run here: other components may still run it.
+    audioSource = GetComponent<platform::AudioSource>();
+
+    GUIScale::Reset();
+    Popup::Reset();
+    GUIUtils::AdjustFontSizesToGUIScale();
+
+    if (!hasImportedPrefs) {
+        hasImportedPrefs = true;
+        PrefsBackup::ImportPrefs();
+    }
+
+    auto& prefs = platform::engine().prefs();
+    if (prefs.GetInt("has_set_language", 0) == 0) {
+        prefs.SetInt("has_set_language", 1);  // before the decision: this can happen once, ever
+        if (!LanguageUtils::IsCurrentLanguageSafelySupported()) {
+            StartLoading("LanguageSetup");
+            return;
+        }
+    }
+    if (IsDesktop() && !hasAlreadySetResolution) {
+        hasAlreadySetResolution = true;
+        StartLoading("ResolutionSetup");
+    }
+}
+
+void GUIStartScreen::Start() {
+    rectExitBtn = GUIUtils::MakeRect(4, 4, 48, 48);
+    rectTitle = GUIUtils::MakeRectCentered(-150, 20, 300, 158);
+    rectTitleText = GUIUtils::MakeRectCentered(-150, 100, 300, 30);
+    rectStartBtn = GUIUtils::MakeRectCentered(-75, 135, 150, 75);
+    rectCurLanguageButton = rectCurLanguageLabel = GUIUtils::MakeRect(4, -52, 146, 48);
+    rectMusicBtn = GUIUtils::MakeRect(154, -52, 48, 48);
+    rectSoundBtn = GUIUtils::MakeRect(206, -52, 48, 48);
+    rectPrivacyPolicyButton = rectPrivacyPolicyLabel = GUIUtils::MakeRect(254, -52, 146, 48);
+    rectTest = GUIUtils::MakeRect(0, 64, 64, 64);
+
+    platform::engine().backend().KeepScreenOn(true);
+    UserSatisfactionSurvey::ShowOnceOnFifthLaunch();
+}
+
+void GUIStartScreen::Quit() {
+    PrefsBackup::ExportPrefs();
+    platform::engine().backend().Quit();
+}
+
+void GUIStartScreen::Update() {
+    // The back key quits whatever the screen shows, a dialog or a loading line included.
+    if (platform::engine().input().GetKeyDown(platform::KeyCode::Escape)) Quit();
+}
+
+void GUIStartScreen::OnGUI() {
+    auto* assets = Assets::Instance();
+    if (assets) platform::GUI::SetSkin(assets->guiSkin());
+    if (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown()) return;
+    if (loadingLevelProgress) {
+        Popup::DrawLoadingLevelProgress(loadingLevelProgress);
+        return;
+    }
+    auto* source = audioSource.Get();
+
+    if (texLogo) platform::GUI::DrawTexture(rectTitle, texLogo.get());
+    GUIUtils::DrawHeader(rectTitleText, LanguageUtils::Get("STR_GAME_TITLE"));
+
+    if (GUIUtils::DrawButton(rectStartBtn, nullptr, CustomStyle::BTN_PLAY)) {
+        AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
+        StartLoading("DifficultySelection");
+    }
+    GUIUtils::DrawHeaderWhite(rectStartBtn, LanguageUtils::Get("STR_PLAY"));
+
+    WebLinks::DrawMoreGamesButton();
+
+    if (GUIUtils::DrawButton(rectCurLanguageButton, "", CustomStyle::BTN_LANGUAGE)) {
+        AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
+        StartLoading("LanguageSetup");
+    }
+    GUIUtils::DrawLabelCentered(rectCurLanguageLabel, LanguageUtils::GetCurLanguageIndigenousName());
+
+    if (GUIUtils::DrawButton(rectPrivacyPolicyButton, "", CustomStyle::BTN_LANGUAGE)) {
+        AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
+        WebLinks::GetPrivacyPolicy();
+    }
+    GUIUtils::DrawLabelCentered(rectPrivacyPolicyLabel, "Privacy Policy");
+
+    bool soundOn = MyAudioSettings::IsSoundOn();
+    if (GUIUtils::DrawButton(rectSoundBtn, nullptr, soundOn ? CustomStyle::BTN_SOUND_ON : CustomStyle::BTN_SOUND_OFF)) {
+        if (soundOn) {
+            MyAudioSettings::SetSoundOn(false);  // silently: the click would contradict the switch
+        } else {
+            MyAudioSettings::SetSoundOn(true);
+            AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
+        }
+    }
+
+    bool musicOn = MyAudioSettings::IsMusicOn();
+    if (GUIUtils::DrawButton(rectMusicBtn, nullptr, musicOn ? CustomStyle::BTN_MUSIC_ON : CustomStyle::BTN_MUSIC_OFF)) {
+        AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
+        if (musicOn) {
+            MyAudioSettings::SetMusicOn(false);
+            PersistentMusicPlayer::Pause();
+        } else {
+            MyAudioSettings::SetMusicOn(true);
+            PersistentMusicPlayer::Resume();
+        }
+    }
+
+    if constexpr (!GameVersion::RELEASE) {
+        if (platform::GUI::Button(rectTest, std::string(), platform::GUI::skin()->button)) {
+            AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
+            StartLoading("Testing");
+        }
+        GUIUtils::DrawLabelCentered(rectTest, "Test");
+        auto screen = platform::engine().backend().ScreenSize();
+        char line[96];
+        std::snprintf(line, sizeof line, "%dx%d, GUI Scale: %g", int(screen.x), int(screen.y), GUIScale::Scale());
+        GUIUtils::DrawLabel(GUIUtils::MakeRect(50, 0, 220, 20), line);
+    }
+
+    if (!IsIOS() && GUIUtils::DrawButton(rectExitBtn, nullptr, CustomStyle::BTN_CLOSE)) {
+        AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
+        Quit();
+    }
+}
+
+}  // namespace pairs

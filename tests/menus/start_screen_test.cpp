@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "TestEngine.h"
+#include "audio/MyAudioSettings.h"
+#include "audio/PersistentMusicPlayer.h"
+#include "menus/GUIStartScreen.h"
+#include "platform/Prefs.h"
+#include "services/ParentalGate.h"
+
+using namespace pairs;
+using platform::Rect;
+using pairs::test::TestEngine;
+
+namespace {
+
+// A fresh process: the start screen's class-wide flags start false.
+struct StartFixture {
+    explicit StartFixture(std::filesystem::path dir = {}, int w = 800, int h = 480) : t(dir, w, h) {
+        GUIStartScreen::ResetForNewRun();
+    }
+    // Loads the scene; with a frame, the layout is built (a started load switches then).
+    GUIStartScreen* Open(bool firstFrame = true) {
+        EXPECT_TRUE(t.engine->LoadScene("StartScreen"));
+        auto* s = t.engine->FindObjectOfType<GUIStartScreen>();
+        if (firstFrame) t.Frames(1);
+        return s;
+    }
+    // Press a button in the middle of a rectangle, as a finger would.
+    void Press(const Rect& r) {
+        t.backend.Tap({r.x + r.width / 2, r.y + r.height / 2});
+        t.Frames(2);
+    }
+    TestEngine t;
+};
+
+}  // namespace
+
+TEST(StartScreen, LayoutOn800x480) {
+    StartFixture f;
+    f.t.backend.platform = platform::RuntimePlatform::Android;  // no window-size screen
+    auto* s = f.Open();
+    ASSERT_TRUE(s);
+    std::vector<Rect> want = {{6, 6, 72, 72},        {175, 30, 450, 237}, {175, 150, 450, 45}, {287.5f, 202.5f, 225, 112.5f},
+                              {6, 402, 219, 72},     {231, 402, 72, 72},  {309, 402, 72, 72},  {381, 402, 219, 72}};
+    auto got = s->LayoutForTests();
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, 0.01) << i;
+        EXPECT_NEAR(got[i].y, want[i].y, 0.01) << i;
+        EXPECT_NEAR(got[i].width, want[i].width, 0.01) << i;
+        EXPECT_NEAR(got[i].height, want[i].height, 0.01) << i;
+    }
+}
+
+TEST(StartScreen, FirstLaunchRedirectsOnlyForAnUnsupportedLanguageAndOnlyOnce) {
+    struct Case {
+        const char* device;
+        const char* firstScene;  // what the first visit starts loading
+    } cases[] = {{"DE", nullptr}, {"JA", "LanguageSetup"}};
+    for (auto& c : cases) {
+        auto dir = pairs::test::MakeTempDir("first");
+        {
+            StartFixture f(dir);
+            f.t.backend.platform = platform::RuntimePlatform::Android;
+            f.t.engine->localization().SetLanguage(c.device);
+            auto* s = f.Open(false);
+            ASSERT_TRUE(s);
+            EXPECT_EQ(f.t.engine->prefs().GetInt("has_set_language", 0), 1);
+            if (c.firstScene) {
+                ASSERT_TRUE(s->loadingForTests()) << c.device;
+                EXPECT_EQ(s->loadingForTests()->sceneName, c.firstScene);
+            } else {
+                EXPECT_FALSE(s->loadingForTests()) << c.device;
+            }
+        }
+        {
+            StartFixture f(dir);  // a later launch never redirects, whatever the language
+            f.t.backend.platform = platform::RuntimePlatform::Android;
+            f.t.engine->localization().SetLanguage("JA");
+            auto* s = f.Open(false);
+            EXPECT_FALSE(s->loadingForTests()) << c.device;
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
+TEST(StartScreen, DesktopsSeeTheWindowSizeScreenOncePerRun) {
+    StartFixture f;
+    auto* s = f.Open(false);
+    ASSERT_TRUE(s->loadingForTests());
+    EXPECT_EQ(s->loadingForTests()->sceneName, "ResolutionSetup");
+    s = f.Open(false);  // back at the start screen in the same run
+    EXPECT_FALSE(s->loadingForTests());
+}
+
+TEST(StartScreen, TheSwitchesClickOnlyWhenTheyShouldAndMusicPauses) {
+    StartFixture f;
+    f.t.backend.platform = platform::RuntimePlatform::Android;
+    auto* s = f.Open();
+    auto rects = s->LayoutForTests();
+    const Rect music = rects[5], sound = rects[6];
+    f.t.Frames(1);
+    auto* player = PersistentMusicPlayer::Instance();
+    ASSERT_TRUE(player);
+    auto* musicSource = player->GetComponent<platform::AudioSource>();
+    EXPECT_TRUE(musicSource->isPlaying());
+
+    f.t.backend.ClearSounds();
+    f.Press(sound);  // off: silent
+    EXPECT_FALSE(MyAudioSettings::IsSoundOn());
+    EXPECT_EQ(f.t.backend.CountSounds("button"), 0);
+    f.Press(sound);  // on: one click
+    EXPECT_TRUE(MyAudioSettings::IsSoundOn());
+    EXPECT_EQ(f.t.backend.CountSounds("button"), 1);
+    EXPECT_EQ(f.t.engine->prefs().GetInt("sound", -1), 1);
+
+    f.Press(music);  // off: the click, and the music pauses
+    EXPECT_EQ(f.t.backend.CountSounds("button"), 2);
+    EXPECT_FALSE(MyAudioSettings::IsMusicOn());
+    EXPECT_FALSE(musicSource->isPlaying());
+    EXPECT_EQ(f.t.engine->prefs().GetInt("music", -1), 0);
+    f.Press(music);
+    EXPECT_TRUE(musicSource->isPlaying());
+}
+
+TEST(StartScreen, PlayLoadsTheDifficultyScreen) {
+    StartFixture f;
+    f.t.backend.platform = platform::RuntimePlatform::Android;
+    auto* s = f.Open();
+    f.Press(s->LayoutForTests()[3]);
+    f.t.Frames(2);
+    EXPECT_EQ(f.t.engine->activeSceneName(), "DifficultySelection");
+}
+
+TEST(StartScreen, TheBackKeyQuitsEvenUnderTheGate) {
+    StartFixture g;
+    g.t.backend.platform = platform::RuntimePlatform::Android;
+    g.Open();
+    ParentalGate::OpenURLWithExplanation("https://example.org/", "test");
+    g.t.Frames(2);
+    ASSERT_TRUE(ParentalGate::IsShown());
+    EXPECT_FALSE(g.t.backend.QuitRequested());
+    g.t.backend.Key(platform::KeyCode::Escape);
+    g.t.Frames(1);
+    EXPECT_TRUE(g.t.backend.QuitRequested());
+}
