@@ -9,6 +9,7 @@
 
 #include "audio/MyAudioSettings.h"
 #include "platform/Engine.h"
+#include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 

@@ -223,6 +223,8 @@ Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), opt
 }
 
 Engine::~Engine() {
+    // Threads still working for this engine find the queue closed from now on.
+    posted_->Close();
     // Everything goes, with its hooks, before the engine's services do.
     for (auto* s : {active_.get(), persistent_.get()})
         while (!s->roots.empty()) FreeObject(s->roots.back().get());
@@ -513,15 +515,9 @@ GameObject* Engine::Instantiate(GameObject& original, Vector3 position, Vector3 
     return raw;
 }
 
-void Engine::PostToMainThread(std::function<void()> fn) {
-    std::lock_guard lock(postedMutex_);
-    posted_.push_back(std::move(fn));
-}
+void Engine::PostToMainThread(std::function<void()> fn) { posted_->Post(std::move(fn)); }
 
-size_t Engine::pendingMainThreadTasks() {
-    std::lock_guard lock(postedMutex_);
-    return posted_.size();
-}
+size_t Engine::pendingMainThreadTasks() { return posted_->size(); }
 
 void Engine::Destroy(Object* o, float delay) {
     if (!o) return;
@@ -625,12 +621,7 @@ void Engine::Step(float dt) {
     events_.clear();
     backend_.PollEvents(events_);
     input_.BeginFrame(events_, backend_.ScreenSize());
-    std::vector<std::function<void()>> posted;
-    {
-        std::lock_guard lock(postedMutex_);
-        posted.swap(posted_);
-    }
-    for (auto& fn : posted) fn();
+    for (auto& fn : posted_->TakeAll()) fn();
 
     // 2
     RunGuiInputPasses();

@@ -13,6 +13,7 @@
 #include "platform/DrawList.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/Resources.h"
 #include "platform/Sequence.h"
 
@@ -119,6 +120,9 @@ public:
     // Safe from any thread: fn runs on the main thread at the start of the next frame.
     void PostToMainThread(std::function<void()> fn);
     size_t pendingMainThreadTasks();
+    // The same queue as a shared handle, for threads that may outlive the engine: once the
+    // engine is destroyed the queue refuses work (Post returns false).
+    std::shared_ptr<MainThreadQueue> mainThreadQueue() const { return posted_; }
 
     SequenceScheduler& sequences() { return sequences_; }
     const DrawList& lastFrame() const { return drawList_; }
@@ -186,8 +190,7 @@ private:
 
     DrawList drawList_;
     std::vector<InputEvent> events_;
-    std::mutex postedMutex_;
-    std::vector<std::function<void()>> posted_;
+    std::shared_ptr<MainThreadQueue> posted_ = std::make_shared<MainThreadQueue>();
 };
 
 // Short forms for game code.

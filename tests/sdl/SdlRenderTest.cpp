@@ -196,7 +196,8 @@ TEST_P(SvgRasterTest, RasterisesAgainOnlyWhenWorthIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SvgRasterTest,
-    ::testing::Values(RasterCase{"Grows", {200}, -1, {0, 0, 1, 1}, 200},
+    ::testing::Values(RasterCase{"DrawnAtItsOwnSize", {16}, -1, {0, 0, 1, 1}, 16},
+                      RasterCase{"Grows", {200}, -1, {0, 0, 1, 1}, 200},
                       RasterCase{"SmallGrowthKeepsTheRaster", {200, 240}, -1, {0, 0, 1, 1}, 200},
                       RasterCase{"LargeGrowthRasterisesAgain", {200, 300}, -1, {0, 0, 1, 1}, 300},
                       RasterCase{"ShrinkingAloneKeepsTheRaster", {200, 60}, -1, {0, 0, 1, 1}, 200},

@@ -132,7 +132,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         float want = std::min(e.need, cap);
         // Some slack both ways, so a picture that grows or shrinks a little (an animation)
         // is not rasterised every frame; shrinking waits for the window to get smaller.
-        bool grow = want > e.scale * 1.25f;
+        bool grow = !e.texture || want > e.scale * 1.25f;  // never drawn yet, or much larger now
         bool shrink = e.shrinkSerial != shrinkSerial && want * 2 < e.scale;
         if (!grow && !shrink) continue;
         if (!Rasterise(e, want)) {

@@ -1,0 +1,146 @@
+#include "game/Game.h"
+
+#include "audio/AudioUtils.h"
+#include "framework/Assets.h"
+#include "framework/GameVersion.h"
+#include "game/ScenesNavigation.h"
+#include "game/TimerDisplay.h"
+#include "platform/Gui.h"
+
+namespace pairs {
+
+using platform::engine;
+using platform::Vector3;
+
+bool Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY = true;
+bool Game::wasClickOnGUI = false;
+
+void Game::Describe(platform::TypeBuilder<Game>& t) {
+    t.Base<CheckedBehaviour>();
+    t.Requires<platform::Camera, platform::AudioSource>();
+    t.StaticField("AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY", &Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY);
+    t.StaticField("wasClickOnGUI", &Game::wasClickOnGUI);
+    t.Field("showInstructionPopupAtStart", &Game::showInstructionPopupAtStart);
+    t.Field("instructions", &Game::instructions, CanBeNull | CanBeEmpty);
+    t.Field("explanationGamePurpose", &Game::explanationGamePurpose, CanBeNull | CanBeEmpty);
+    t.Field("explanationTip", &Game::explanationTip, CanBeNull | CanBeEmpty);
+    t.ProtectedField("isRoundWon", &Game::isRoundWon);
+    t.ProtectedField("isShowingInstructionsAtStart", &Game::isShowingInstructionsAtStart);
+    t.ProtectedField("isShowingGameExplanation", &Game::isShowingGameExplanation);
+    t.ProtectedField("timerDisplay", &Game::timerDisplay);
+    t.ProtectedField("gameCamera", &Game::gameCamera);
+    t.ProtectedField("audioSource", &Game::audioSource);
+    t.ProtectedField("rectBtnNext", &Game::rectBtnNext);
+    t.ProtectedField("rectInstructions", &Game::rectInstructions);
+    t.ProtectedField("rectInstructionsBg", &Game::rectInstructionsBg);
+    t.ProtectedField("rectExit", &Game::rectExit);
+    t.ProtectedField("rectBtnQ", &Game::rectBtnQ);
+    t.PrivateField("gameExplanation", &Game::gameExplanation);
+}
+PLATFORM_REGISTER_COMPONENT(Game);
+
+void Game::OnAwake() {
+    // Half-height 1.15 with the view raised a little leaves room for the banner at the top.
+    if (gameCamera) {
+        gameCamera->orthographicSize = 1.15f;
+        auto& tr = gameCamera->transform();
+        Vector3 p = tr.position();
+        tr.SetPosition({0, 0.15f, p.z});
+    }
+    Assets* assets = Assets::Instance();
+    if (assets && assets->prefabTimerDisplay) {
+        platform::GameObject* go = engine().Instantiate(assets->prefabTimerDisplay->gameObject(), {0, 0, 0}, {0, 0, 0});
+        timerDisplay = go->GetComponent<TimerDisplay>();
+    }
+}
+
+void Game::Start() {
+    isRoundWon = false;
+    if (showInstructionPopupAtStart && !instructions.empty()) {
+        isShowingInstructionsAtStart = true;
+    } else {
+        StartNewRound();
+        if (Assets* assets = Assets::Instance()) PlaySound(assets->audioNewRound);
+    }
+}
+
+bool Game::IsInteractable() { return !isRoundWon && !isShowingInstructionsAtStart && !isShowingGameExplanation; }
+
+void Game::Update() {
+    auto& input = engine().input();
+    if (input.GetKeyDown(platform::KeyCode::Escape)) {
+        LoadPrevScene();
+        return;
+    }
+    if (GameVersion::WITH_CHEATS && !isRoundWon && input.GetKeyDown(platform::KeyCode::W)) OnRoundWon();
+}
+
+void Game::LateUpdate() { wasClickOnGUI = false; }
+
+void Game::OnGUI() {
+    if (Assets* assets = Assets::Instance()) platform::GUI::SetSkin(assets->guiSkin());
+    DrawCustomGameGUI();
+}
+
+void Game::CheckVictory() {
+    if (AreVictoryConditionsMet()) OnRoundWon();
+}
+
+void Game::OnRoundWon() {
+    isRoundWon = true;
+    Assets* assets = Assets::Instance();
+    if (assets) {
+        PlaySound(assets->audioVictory);
+        auto& effects = assets->prefabsGameWonParticleEffects;
+        if (!effects.empty()) {
+            int i = engine().RandomRange(0, effects.Length());
+            if (platform::GameObject* effect = effects[size_t(i)].Get())
+                engine().Instantiate(*effect, transform().position() + Vector3{0, 0, 1}, {0, 0, 0});
+        }
+    }
+    if (AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY) StartSequence(LoadNextSceneAfterDelay());
+}
+
+platform::Sequence Game::LoadNextSceneAfterDelay() {
+    co_await platform::Seconds(2);
+    LoadNextScene();
+}
+
+void Game::LoadNextScene() {
+    std::optional<std::string> next = ScenesNavigation::GetNextSceneForScene(engine().activeSceneName());
+    if (!next) {
+        isRoundWon = false;
+        StartNewRound();
+        if (Assets* assets = Assets::Instance()) PlaySound(assets->audioNewRound);
+        return;
+    }
+    loadingLevelProgress = engine().LoadSceneAsync(*next);
+}
+
+void Game::LoadPrevScene() {
+    std::optional<std::string> prev = ScenesNavigation::GetPrevSceneForScene(engine().activeSceneName());
+    if (prev) loadingLevelProgress = engine().LoadSceneAsync(*prev);
+}
+
+platform::Sequence Game::WaitForSecondsAndPauseIfNonInteractable(float seconds) {
+    co_await platform::Seconds(seconds);
+    while (!IsInteractable()) co_await platform::Seconds(1);
+}
+
+platform::Sequence Game::CloseInstructionsDialogAfterDelay() {
+    co_await platform::Seconds(0.1f);
+    isShowingInstructionsAtStart = false;
+    StartNewRound();
+    if (Assets* assets = Assets::Instance()) PlaySound(assets->audioNewRound);
+}
+
+platform::Sequence Game::CloseGameExplanationAfterDelay() {
+    co_await platform::Seconds(0.1f);
+    isShowingGameExplanation = false;
+}
+
+void Game::OnNewRoundStarted() { OnNewRoundStartedEvent.Raise(); }
+
+void Game::PlaySound(const std::shared_ptr<platform::AudioClip>& clip) { AudioUtils::PlaySound(audioSource.Get(), clip); }
+
+}  // namespace pairs

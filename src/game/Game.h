@@ -1,0 +1,90 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "framework/CheckedBehaviour.h"
+#include "input/Callbacks.h"
+#include "platform/Audio.h"
+#include "platform/Engine.h"
+#include "platform/Rendering.h"
+#include "platform/Sequence.h"
+
+namespace pairs {
+
+class TimerDisplay;
+
+// Base of a game scene's controller, on the scene's camera object: owns the round cycle.
+// It sets up the camera and the round timer, starts rounds (optionally after an
+// instructions dialog), says whether taps may reach the game, ends a won round with a
+// sound and a celebration, and two seconds later moves on: to the next scene of the story
+// order, or to a new round in place. Every sound of the game plays on the audio source of
+// the camera object. The overlay (buttons, instruction line, dialogs) draws from the state
+// kept here.
+class Game : public CheckedBehaviour {
+public:
+    static constexpr std::string_view kTypeName = "Game";
+    static void Describe(platform::TypeBuilder<Game>& t);
+
+    // After a won round, move on by itself after 2 seconds (no next button).
+    static bool AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY;
+    // Set during a GUI pass when a button of the game screen took the click; cleared after
+    // every frame's updates. Taps on the scene are ignored while it is set.
+    static bool wasClickOnGUI;
+
+    bool showInstructionPopupAtStart = false;
+    std::string instructions;
+    std::string explanationGamePurpose;
+    std::string explanationTip;
+
+    // Offered to other components; OnNewRoundStarted raises it.
+    Callbacks<> OnNewRoundStartedEvent;
+
+    // False while the round is won or a dialog covers the game.
+    virtual bool IsInteractable();
+    // Called by the game pointer with the object whose collider was tapped.
+    virtual void OnObjectTapped(platform::GameObject* obj) = 0;
+
+protected:
+    void OnAwake() override;
+    void Start() override;
+    virtual void DrawInstructionsAtStart() {}
+    virtual void StartNewRound() = 0;
+    // Drawn last on every GUI pass of the game screen; games add their own pictures here.
+    virtual void DrawCustomGameGUI() {}
+    virtual bool AreVictoryConditionsMet() = 0;
+    virtual void OnRoundWon();
+    void Update() override;
+    void LateUpdate() override;
+    void OnGUI() override;
+
+    void CheckVictory();
+    // Waits `seconds`, then one more second at a time for as long as the game is not
+    // interactable: holds something back for that much playing time.
+    platform::Sequence WaitForSecondsAndPauseIfNonInteractable(float seconds);
+    void OnNewRoundStarted();
+    // The dialogs' buttons start these: the dialog closes (and the first round starts)
+    // a moment later, so the release that closed it does not reach the table.
+    platform::Sequence CloseInstructionsDialogAfterDelay();
+    platform::Sequence CloseGameExplanationAfterDelay();
+    void PlaySound(const std::shared_ptr<platform::AudioClip>& clip);
+
+    bool isRoundWon = false;
+    bool isShowingInstructionsAtStart = false;
+    bool isShowingGameExplanation = false;
+    std::shared_ptr<platform::AsyncOperation> loadingLevelProgress;
+    platform::Ref<TimerDisplay> timerDisplay;
+    platform::Ref<platform::Camera> gameCamera;
+    platform::Ref<platform::AudioSource> audioSource;
+
+    // The overlay's layout, in GUI pixels, and the help dialog's text.
+    platform::Rect rectBtnNext, rectInstructions, rectInstructionsBg, rectExit, rectBtnQ;
+
+private:
+    std::string gameExplanation;
+
+    void LoadNextScene();
+    platform::Sequence LoadNextSceneAfterDelay();
+    void LoadPrevScene();
+};
+
+}  // namespace pairs

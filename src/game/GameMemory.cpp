@@ -1,0 +1,262 @@
+#include "game/GameMemory.h"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/AudioUtils.h"
+#include "framework/Assets.h"
+#include "game/CardMemory.h"
+#include "game/Picture.h"
+#include "game/TimerDisplay.h"
+#include "gui/GUIScale.h"
+#include "gui/GUIUtils.h"
+#include "platform/Gui.h"
+#include "platform/Log.h"
+
+namespace pairs {
+
+using platform::engine;
+using platform::GameObject;
+using platform::Log;
+using platform::Ref;
+using platform::Vector3;
+
+int GameMemory::numCards = 6;
+int GameMemory::numColumns = 3;
+
+void GameMemory::Describe(platform::TypeBuilder<GameMemory>& t) {
+    t.Base<Game>();
+    t.StaticField("numCards", &GameMemory::numCards);
+    t.StaticField("numColumns", &GameMemory::numColumns);
+    t.Field("fieldMaxWidth", &GameMemory::fieldMaxWidth);
+    t.Field("fieldMaxHeight", &GameMemory::fieldMaxHeight);
+    t.Field("relSpaceBtwCards", &GameMemory::relSpaceBtwCards);
+    t.Field("tableCenterPos", &GameMemory::tableCenterPos);
+    t.Field("showCardsFrontAtStart", &GameMemory::showCardsFrontAtStart);
+    t.Field("audioFlipCard", &GameMemory::audioFlipCard);
+    t.Field("audioWrongPair", &GameMemory::audioWrongPair);
+    t.Field("prefabsPictures", &GameMemory::prefabsPictures);
+    t.Field("texAssistants", &GameMemory::texAssistants);
+    t.PrivateField("numRows", &GameMemory::numRows);
+    t.PrivateField("cards", &GameMemory::cards);
+    t.PrivateField("firstOpenedCard", &GameMemory::firstOpenedCard);
+    t.PrivateField("horizStep", &GameMemory::horizStep);
+    t.PrivateField("vertStep", &GameMemory::vertStep);
+    t.PrivateField("cardsScale", &GameMemory::cardsScale);
+    t.PrivateField("topLeftCardPos", &GameMemory::topLeftCardPos);
+    t.PrivateField("isAllowedToTapCards", &GameMemory::isAllowedToTapCards);
+    t.PrivateField("curAssistantIndex", &GameMemory::curAssistantIndex);
+}
+PLATFORM_REGISTER_COMPONENT(GameMemory);
+
+void GameMemory::OnAwake() {
+    Game::OnAwake();
+    if (numCards % 2 != 0) Log::Error("Num cards must be even for memory game!");
+    int numPictures = prefabsPictures.Length();
+    if (numCards > 2 * numPictures) {
+        Log::Info("There can only be twice as many cards in Memory game as there are pictures! "
+                  "Number of cards was reduced accordingly");
+        numCards = 2 * numPictures;
+    }
+    // Bad counts are reported by the set-up check; they leave the table empty rather
+    // than divide by zero.
+    bool canLayOut = numCards > 0 && numColumns >= 1;
+    numRows = canLayOut ? (numCards + numColumns - 1) / numColumns : 0;
+    cards = platform::Array<Ref<CardMemory>>::OfSize(canLayOut ? size_t(numCards) : 0);
+    if (canLayOut) {
+        FitCardsScaleIntoScreen();
+        PlaceCards();
+    }
+    // Where each assistant picture goes; 1 and 2 reach past the right edge and 3 past the
+    // left and bottom edges, so the screen's border cuts them off.
+    float sc = GUIScale::Scale();
+    float screenH = engine().backend().ScreenSize().y;
+    rectAssistants = {GUIUtils::MakeRect(0, -76, 100, 76), GUIUtils::MakeRect(-90, -90, 100, 90),
+                      GUIUtils::MakeRect(-100, -172, 130, 172),
+                      platform::Rect{-20 * sc, screenH - 177 * sc, 130 * sc, 187 * sc}};
+}
+
+Vector3 GameMemory::GetCardBaseSize() {
+    Assets* assets = Assets::Instance();
+    if (!assets || !assets->cardMemory) return {};
+    GameObject* tmp = engine().Instantiate(assets->cardMemory->gameObject(), {0, 0, 0}, {0, 0, 0});
+    auto* card = tmp->GetComponent<CardMemory>();
+    Vector3 size = card ? card->Size() : Vector3{};
+    // Out of sight and out of reach of taps at once; freed at the end of the frame.
+    tmp->SetActive(false);
+    engine().Destroy(tmp);
+    return size;
+}
+
+void GameMemory::FitCardsScaleIntoScreen() {
+    Vector3 base = GetCardBaseSize();
+    float cw = base.x, ch = base.y, cd = base.z;
+    float r = relSpaceBtwCards;
+    float C = float(numColumns), R = float(numRows);
+    float W = cw * (C + (C - 1) * r);
+    float H = ch * (R + (R - 1) * r);
+    float scale = 1;
+    if (W > 0 && H > 0) scale = W / H > fieldMaxWidth / fieldMaxHeight ? fieldMaxWidth / W : fieldMaxHeight / H;
+    cardsScale = scale;
+    horizStep = cw * (1 + r) * scale;
+    vertStep = -(ch * (1 + r) * scale);
+    topLeftCardPos = {tableCenterPos.x - W * scale / 2 + cw * scale / 2, tableCenterPos.y + H * scale / 2 - ch * scale / 2,
+                      tableCenterPos.z + cd * scale};
+}
+
+void GameMemory::PlaceCards() {
+    int n = 0;
+    for (int row = 0; n < cards.Length(); ++row)
+        for (int column = 0; column < numColumns && n < cards.Length(); ++column, ++n) PlaceNewCard(n, row, column);
+}
+
+void GameMemory::PlaceNewCard(int nCard, int nRow, int nColumn) {
+    Assets* assets = Assets::Instance();
+    if (!assets || !assets->cardMemory) return;
+    Vector3 pos{topLeftCardPos.x + horizStep * float(nColumn), topLeftCardPos.y + vertStep * float(nRow), topLeftCardPos.z};
+    GameObject* go = engine().Instantiate(assets->cardMemory->gameObject(), pos, {0, 0, 0});
+    go->transform.localScale = {cardsScale, cardsScale, cardsScale};
+    CardMemory* card = go->GetComponent<CardMemory>();
+    cards[size_t(nCard)] = card;
+    if (card) card->InitWithPictures(prefabsPictures);
+}
+
+void GameMemory::StartNewRound() {
+    ++roundNumber;
+    // A card left open by a round won with the cheat key is no longer half an attempt.
+    firstOpenedCard = nullptr;
+    ClearAllCards();
+    PlacePairsRandomly();
+    if (timerDisplay) {
+        timerDisplay->ShowTimer();
+        timerDisplay->ResetTimer();
+    }
+    if (showCardsFrontAtStart) {
+        ShowAllCards();
+        StartSequence(HideCardsAndStartRoundAfterDelay(roundNumber));
+    } else {
+        HideAllCards();
+        if (timerDisplay) timerDisplay->StartTimer();
+    }
+    curAssistantIndex = engine().RandomRange(0, texAssistants.Length());
+}
+
+platform::Sequence GameMemory::HideCardsAndStartRoundAfterDelay(int round) {
+    co_await WaitForSecondsAndPauseIfNonInteractable(2);
+    // A round won early (cheat key) has been dealt anew meanwhile: that round has its own.
+    if (round != roundNumber) co_return;
+    HideAllCards();
+    if (timerDisplay) timerDisplay->StartTimer();
+}
+
+void GameMemory::ClearAllCards() {
+    for (auto& card : cards)
+        if (card) card->SetPictureIndex(-1);
+}
+
+std::vector<int> GameMemory::GenerateParticipatingSpritesIndices() {
+    std::vector<int> indices;
+    int numPictures = prefabsPictures.Length();
+    size_t wanted = size_t(std::max(0, std::min(numCards / 2, numPictures)));
+    while (indices.size() < wanted) {
+        int i = engine().RandomRange(0, numPictures);
+        if (std::find(indices.begin(), indices.end(), i) == indices.end()) indices.push_back(i);
+    }
+    return indices;
+}
+
+void GameMemory::PlacePairsRandomly() {
+    std::vector<int> indices = GenerateParticipatingSpritesIndices();
+    int n = cards.Length();
+    if (n < 2) return;
+    auto place = [&](int pictureIndex) {
+        for (int attempt = 0; attempt < 10000; ++attempt) {
+            CardMemory* card = cards[size_t(engine().RandomRange(0, n))].Get();
+            if (card && card->PictureIndex() < 0) {
+                card->SetPictureIndex(pictureIndex);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (size_t p = 0; p < size_t(n / 2) && p < indices.size(); ++p) {
+        if (!place(indices[p])) Log::Error("Couldn't place card 1 of pair " + std::to_string(p));
+        if (!place(indices[p])) Log::Error("Couldn't place card 2 of pair " + std::to_string(p));
+    }
+}
+
+void GameMemory::ShowAllCards() {
+    for (auto& card : cards)
+        if (card) card->SetIsOpen(true);
+}
+
+void GameMemory::HideAllCards() {
+    for (auto& card : cards)
+        if (card) card->SetIsOpen(false);
+    isAllowedToTapCards = true;
+    PlaySound(audioFlipCard);
+}
+
+CardMemory* GameMemory::GetCardIfObjectIsCard(const GameObject* obj) const {
+    for (auto& card : cards)
+        if (card && card->isOjbectPartOfCard(obj)) return card.Get();
+    return nullptr;
+}
+
+void GameMemory::OnObjectTapped(GameObject* obj) {
+    if (!isAllowedToTapCards) return;
+    if (CardMemory* card = GetCardIfObjectIsCard(obj)) OnCardTapped(card);
+}
+
+void GameMemory::OnCardTapped(CardMemory* card) {
+    if (card->IsOpen()) {
+        if (Assets* assets = Assets::Instance()) PlaySound(assets->audioWrongTap);
+        return;
+    }
+    card->SetIsOpen(true);
+    PlaySound(audioFlipCard);
+    if (firstOpenedCard) OnSecondCardOpened(card);
+    else firstOpenedCard = card;
+}
+
+void GameMemory::OnSecondCardOpened(CardMemory* card) {
+    CardMemory* first = firstOpenedCard.Get();
+    firstOpenedCard = nullptr;
+    if (card->PictureIndex() == first->PictureIndex()) {
+        isAllowedToTapCards = true;
+        if (Assets* assets = Assets::Instance()) AudioUtils::PlayRandomSound(audioSource.Get(), assets->audioCorrect);
+        if (AreVictoryConditionsMet()) OnRoundWon();
+    } else {
+        PlaySound(audioWrongPair);
+        StartSequence(HideCardsAfterDelay(first, card));
+    }
+}
+
+platform::Sequence GameMemory::HideCardsAfterDelay(Ref<CardMemory> first, Ref<CardMemory> second) {
+    isAllowedToTapCards = false;
+    co_await platform::Seconds(1);
+    if (first) first->SetIsOpen(false);
+    if (second) second->SetIsOpen(false);
+    PlaySound(audioFlipCard);
+    isAllowedToTapCards = true;
+}
+
+bool GameMemory::AreAllCardsOpened() const {
+    return std::all_of(cards.begin(), cards.end(), [](const Ref<CardMemory>& c) { return !c || c->IsOpen(); });
+}
+
+void GameMemory::OnRoundWon() {
+    if (timerDisplay) timerDisplay->StopTimer();
+    Game::OnRoundWon();
+}
+
+void GameMemory::DrawCustomGameGUI() {
+    // Only wide screens have room for the assistant beside the grid.
+    platform::Vector2 screen = engine().backend().ScreenSize();
+    if (screen.y <= 0 || screen.x / screen.y < 1.5f) return;
+    if (curAssistantIndex < 0 || curAssistantIndex >= texAssistants.Length() || curAssistantIndex >= int(rectAssistants.size()))
+        return;
+    platform::GUI::DrawTexture(rectAssistants[size_t(curAssistantIndex)], texAssistants[size_t(curAssistantIndex)].get());
+}
+
+}  // namespace pairs

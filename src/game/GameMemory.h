@@ -1,0 +1,80 @@
+#pragma once
+#include <array>
+#include <memory>
+
+#include "game/Game.h"
+#include "platform/Array.h"
+#include "platform/Math.h"
+
+namespace pairs {
+
+class CardMemory;
+class Picture;
+
+// The memory game (a game of pairs). A grid of cards is laid once per scene; each round
+// deals pairs of pictures onto it at random, shows every face for two seconds of playing
+// time and turns them down. The player then turns two cards at a time: equal pictures stay
+// open, others turn back after a second. Every card open wins the round.
+class GameMemory : public Game {
+public:
+    static constexpr std::string_view kTypeName = "GameMemory";
+    static void Describe(platform::TypeBuilder<GameMemory>& t);
+
+    // Set by the difficulty selection before the scene loads.
+    static int numCards;
+    static int numColumns;
+
+    float fieldMaxWidth = 2.2f;
+    float fieldMaxHeight = 1.9f;
+    // Gap between neighbouring cards, as a fraction of a card's width or height.
+    float relSpaceBtwCards = 0.1f;
+    platform::Vector3 tableCenterPos{0, 0.2f, 0};
+    bool showCardsFrontAtStart = true;
+    std::shared_ptr<platform::AudioClip> audioFlipCard;
+    std::shared_ptr<platform::AudioClip> audioWrongPair;
+    platform::Array<platform::Ref<Picture>> prefabsPictures;
+    platform::Array<std::shared_ptr<platform::Texture>> texAssistants;
+
+    void OnObjectTapped(platform::GameObject* obj) override;
+
+    // The cards in placement order (rows from the top, columns from the left).
+    const platform::Array<platform::Ref<CardMemory>>& Cards() const { return cards; }
+
+protected:
+    void OnAwake() override;
+    void StartNewRound() override;
+    bool AreVictoryConditionsMet() override { return AreAllCardsOpened(); }
+    void OnRoundWon() override;
+    void DrawCustomGameGUI() override;
+
+private:
+    void FitCardsScaleIntoScreen();
+    platform::Vector3 GetCardBaseSize();
+    void PlaceCards();
+    void PlaceNewCard(int nCard, int nRow, int nColumn);
+    void ClearAllCards();
+    void PlacePairsRandomly();
+    std::vector<int> GenerateParticipatingSpritesIndices();
+    void ShowAllCards();
+    void HideAllCards();
+    CardMemory* GetCardIfObjectIsCard(const platform::GameObject* obj) const;
+    void OnCardTapped(CardMemory* card);
+    void OnSecondCardOpened(CardMemory* card);
+    bool AreAllCardsOpened() const;
+    platform::Sequence HideCardsAndStartRoundAfterDelay(int round);
+    platform::Sequence HideCardsAfterDelay(platform::Ref<CardMemory> first, platform::Ref<CardMemory> second);
+
+    int numRows = 0;
+    platform::Array<platform::Ref<CardMemory>> cards;
+    platform::Ref<CardMemory> firstOpenedCard;
+    float horizStep = 0, vertStep = 0;
+    float cardsScale = 1;
+    platform::Vector3 topLeftCardPos;
+    bool isAllowedToTapCards = false;
+    std::array<platform::Rect, 4> rectAssistants{};
+    int curAssistantIndex = 0;
+    // Counts dealt rounds, so that a delayed turn-down of one round never acts on the next.
+    int roundNumber = 0;
+};
+
+}  // namespace pairs

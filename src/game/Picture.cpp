@@ -1,0 +1,18 @@
+#include "game/Picture.h"
+
+namespace pairs {
+
+void Picture::Describe(platform::TypeBuilder<Picture>& t) {
+    t.Base<CheckedBehaviour>();
+    t.Field("sprites", &Picture::sprites);
+}
+PLATFORM_REGISTER_COMPONENT(Picture);
+
+bool Picture::ContainsObject(const platform::GameObject* obj) const {
+    if (!obj) return false;
+    for (auto& s : sprites)
+        if (s && &s->gameObject() == obj) return true;
+    return false;
+}
+
+}  // namespace pairs

@@ -1,0 +1,7 @@
+#include "game/SpriteHighlight.h"
+
+namespace pairs {
+
+PLATFORM_REGISTER_COMPONENT(SpriteHighlight);
+
+}  // namespace pairs

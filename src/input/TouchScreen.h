@@ -1,0 +1,40 @@
+#pragma once
+#include "framework/CheckedBehaviour.h"
+#include "input/Callbacks.h"
+#include "platform/Math.h"
+
+namespace pairs {
+
+// Turns each frame's raw input into gestures: touch down, drag, touch up, tap and canceled
+// tap. The first touch is used when there is any, the left mouse button otherwise. A
+// gesture that moves more than tapTolerancePixels away from where it began becomes a drag;
+// one that never did ends in a tap. Positions are screen pixels from the bottom-left.
+class TouchScreen : public CheckedBehaviour {
+public:
+    static constexpr std::string_view kTypeName = "TouchScreen";
+    static void Describe(platform::TypeBuilder<TouchScreen>& t);
+
+    float tapTolerancePixels = 10;
+    bool bIsDragging = false;
+
+    Callbacks<platform::Vector3> OnTouchDownEvent;
+    Callbacks<platform::Vector3, platform::Vector3> OnDragEvent;  // (step, position)
+    Callbacks<platform::Vector3> OnTouchUpEvent;
+    Callbacks<platform::Vector3> OnTapEvent;
+    Callbacks<> OnCanceledTapEvent;
+    // Subscribers add their callback (Add, keeping the handle) when they are enabled and
+    // remove it (Remove) when they are disabled.
+
+protected:
+    void Update() override;
+
+private:
+    void UpdateTouch();
+    void UpdateMouse();
+    bool IsBeyondTolerance(platform::Vector3 p) const;
+
+    platform::Vector3 vTouchStart;
+    platform::Vector3 vTouchLastPos;
+};
+
+}  // namespace pairs

@@ -1,0 +1,11 @@
+#include "menus/DifficultyButton.h"
+
+namespace pairs {
+
+void DifficultyButton::Describe(platform::TypeBuilder<DifficultyButton>& t) {
+    t.Field("icon", &DifficultyButton::icon);
+    t.Field("numCards", &DifficultyButton::numCards);
+    t.Field("numColums", &DifficultyButton::numColums);
+}
+
+}  // namespace pairs

@@ -1,0 +1,200 @@
+#include "menus/PagedFlowMenu.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/Assets.h"
+#include "gui/GUIScale.h"
+#include "gui/GUIUtils.h"
+#include "gui/Popup.h"
+#include "input/TouchScreen.h"
+#include "platform/Engine.h"
+#include "platform/Gui.h"
+#include "platform/Prefs.h"
+#include "services/ParentalGate.h"
+#include "services/UserSatisfactionSurvey.h"
+
+namespace pairs {
+
+using platform::engine;
+using platform::GUI;
+using platform::Rect;
+
+bool PagedFlowMenu::IS_MAGNETIC = false;
+
+void PagedFlowMenu::Describe(platform::TypeBuilder<PagedFlowMenu>& t) {
+    t.Base<CheckedBehaviour>();
+    t.Requires<TouchScreen, platform::AudioSource>();
+    t.Field("buttonRowsPerPage", &PagedFlowMenu::buttonRowsPerPage);
+    t.Field("buttonColumnsPerPage", &PagedFlowMenu::buttonColumnsPerPage);
+    t.Field("baseDisplayAreaWidth", &PagedFlowMenu::baseDisplayAreaWidth);
+    t.Field("baseDisplayAreaHeight", &PagedFlowMenu::baseDisplayAreaHeight);
+    t.Field("spaceBtwColumns", &PagedFlowMenu::spaceBtwColumns, CanBeZero);
+    t.Field("spaceBtwRows", &PagedFlowMenu::spaceBtwRows, CanBeZero);
+    t.Field("spaceBtwPages", &PagedFlowMenu::spaceBtwPages, CanBeZero);
+    t.Field("reservedOnTop", &PagedFlowMenu::reservedOnTop, CanBeZero);
+    t.Field("centerPageIfNotFull", &PagedFlowMenu::centerPageIfNotFull);
+    t.StaticField("IS_MAGNETIC", &PagedFlowMenu::IS_MAGNETIC);
+    t.ProtectedField("touchScreen", &PagedFlowMenu::touchScreen);
+    t.ProtectedField("audioSource", &PagedFlowMenu::audioSource);
+}
+PLATFORM_REGISTER_COMPONENT(PagedFlowMenu);
+
+std::string PagedFlowMenu::PageInFocusPrefKey() { return engine().activeSceneName() + "_page_in_focus"; }
+
+void PagedFlowMenu::Start() {
+    const float s = GUIScale::Scale();
+    const platform::Vector2 screen = engine().backend().ScreenSize();
+    const float rows = float(buttonRowsPerPage), columns = float(buttonColumnsPerPage);
+
+    rectExitBtn = GUIUtils::MakeRect(4, 4, 48, 48);
+    buttonsPerPage = buttonRowsPerPage * buttonColumnsPerPage;
+    // The gaps are not taken out of the display area: a page is wider than it by the gaps.
+    fButtonWidth = baseDisplayAreaWidth * s / columns;
+    fButtonHeight = baseDisplayAreaHeight * s / rows;
+    fSpaceBetweenColumns = spaceBtwColumns * s;
+    fSpaceBetweenRows = spaceBtwRows * s;
+    fSpaceBetweenPages = spaceBtwPages * s;
+    fDotSize = 24 * s;
+    nButtons = GetNumButtons();
+    nPages = buttonsPerPage > 0 ? (nButtons + buttonsPerPage - 1) / buttonsPerPage : 0;
+
+    float pageWidth = fButtonWidth * columns + fSpaceBetweenColumns * (columns - 1);
+    float pageHeight = fButtonHeight * rows + fSpaceBetweenRows * (rows - 1);
+    rectPageInFocus = {(screen.x - pageWidth) * 0.5f, (reservedOnTop + screen.y) * 0.5f - pageHeight * 0.5f, pageWidth,
+                       pageHeight};
+    fTotalListWidth = (pageWidth + fSpaceBetweenPages) * float(nPages) - fSpaceBetweenPages;
+
+    // Used as stored: a page that no longer exists leaves the row scrolled past its end
+    // until the first drag or dot press puts it right.
+    FocusOnPage(engine().prefs().GetInt(PageInFocusPrefKey(), 0));
+    isLaidOut = true;
+}
+
+void PagedFlowMenu::FocusOnPage(int nPage) {
+    nPageInFocus = nPage;
+    fListOffset = fListOptimalOffset = -PageStep() * float(nPage);
+}
+
+void PagedFlowMenu::OnClosePressed() { loadingLevelProgress = engine().LoadSceneAsync("StartScreen"); }
+
+void PagedFlowMenu::OnEnable() {
+    if (!touchScreen || hDrag) return;
+    hDrag = touchScreen->OnDragEvent.Add([this](platform::Vector3 step, platform::Vector3) { OnDrag(step); });
+    hTouchDown = touchScreen->OnTouchDownEvent.Add([this](platform::Vector3) { bIsTouchingScreen = true; });
+    hTouchUp = touchScreen->OnTouchUpEvent.Add([this](platform::Vector3) { bIsTouchingScreen = false; });
+    hCanceledTap = touchScreen->OnCanceledTapEvent.Add([this] { bIsTouchingScreen = false; });
+}
+
+void PagedFlowMenu::OnDisable() {
+    if (touchScreen && hDrag) {
+        touchScreen->OnDragEvent.Remove(hDrag);
+        touchScreen->OnTouchDownEvent.Remove(hTouchDown);
+        touchScreen->OnTouchUpEvent.Remove(hTouchUp);
+        touchScreen->OnCanceledTapEvent.Remove(hCanceledTap);
+    }
+    hDrag = hTouchDown = hTouchUp = hCanceledTap = 0;
+    // Before the set-up the page in focus has not been read yet; writing it would forget
+    // the remembered one.
+    if (isLaidOut) engine().prefs().SetInt(PageInFocusPrefKey(), nPageInFocus);
+}
+
+void PagedFlowMenu::OnDrag(platform::Vector3 step) {
+    if (!isLaidOut) return;
+    float pageWidth = rectPageInFocus.width;
+    fListOffset = std::min(0.f, fListOffset + step.x);
+    fListOffset = std::max(pageWidth - fTotalListWidth, fListOffset);
+    // Halves go to the even page (the default rounding mode).
+    int page = int(std::nearbyint(-fListOffset / PageStep()));
+    page = std::min(page, nPages - 1);
+    nPageInFocus = std::max(page, 0);
+    fListOptimalOffset = -PageStep() * float(nPageInFocus);
+}
+
+void PagedFlowMenu::Update() {
+    if (IS_MAGNETIC && !bIsTouchingScreen && fListOffset != fListOptimalOffset) {
+        float stepSize = engine().deltaTime() * fListMagnetSpeed;
+        float distance = fListOptimalOffset - fListOffset;
+        if (std::fabs(distance) < stepSize) fListOffset = fListOptimalOffset;
+        else fListOffset += distance > 0 ? stepSize : -stepSize;
+    }
+    if (engine().input().GetKeyDown(platform::KeyCode::Escape)) OnClosePressed();
+}
+
+void PagedFlowMenu::OnGUI() {
+    if (Assets* a = Assets::Instance()) GUI::SetSkin(a->guiSkin());
+    // Input passes can come before the first frame's set-up.
+    if (!isLaidOut) return;
+
+    if (!sPopupMessage.empty()) {
+        Popup::Draw(sPopupMessage, audioSource.Get(), [this] { sPopupMessage.clear(); });
+        return;
+    }
+    if (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown()) return;
+    // A load that could not start (its error is in the log) leaves the menu usable
+    // instead of showing the loading line for ever.
+    if (loadingLevelProgress && loadingLevelProgress->failed) loadingLevelProgress.reset();
+    if (loadingLevelProgress) {
+        Popup::DrawLoadingLevelProgress(loadingLevelProgress);
+        return;
+    }
+    if (ShouldDrawCloseButton() && GUIUtils::DrawButton(rectExitBtn, nullptr, CustomStyle::BTN_CLOSE)) {
+        GUIUtils::PlayButtonSound(audioSource.Get());
+        OnClosePressed();
+        return;
+    }
+    DrawPages();
+    if (nPages > 1) DrawDots();
+    DrawCustomGUI();
+}
+
+void PagedFlowMenu::DrawPages() {
+    // At most three pages: the one in focus and its neighbours.
+    int first = std::max(0, nPageInFocus - 1);
+    int last = std::min(nPages - 1, nPageInFocus + 1);
+    for (int p = first; p <= last; ++p)
+        DrawPage(p, rectPageInFocus.x + fListOffset + PageStep() * float(p), rectPageInFocus.y);
+}
+
+void PagedFlowMenu::DrawPage(int nPage, float left, float top) {
+    const int columns = buttonColumnsPerPage, rows = buttonRowsPerPage;
+    const float stepX = fButtonWidth + fSpaceBetweenColumns, stepY = fButtonHeight + fSpaceBetweenRows;
+    int first = nPage * buttonsPerPage;
+    int last = std::min(first + buttonsPerPage - 1, nButtons - 1);
+    if (first == last && centerPageIfNotFull) {
+        // Centred in a box one gap larger than the page.
+        DrawButton(first, Rect{left + stepX * float(columns) * 0.5f - fButtonWidth * 0.5f,
+                               top + stepY * float(rows) * 0.5f - fButtonHeight * 0.5f, fButtonWidth, fButtonHeight});
+        return;
+    }
+    if (last - first + 1 < buttonsPerPage && centerPageIfNotFull) {
+        int usedRows = (last - first + columns) / columns;
+        if (usedRows < rows) top += stepY * float(rows - usedRows) * 0.5f;
+    }
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) {
+            int n = first + i * columns + j;
+            if (n > last) return;
+            DrawButton(n, Rect{left + stepX * float(j), top + stepY * float(i), fButtonWidth, fButtonHeight});
+        }
+}
+
+void PagedFlowMenu::DrawDots() {
+    Assets* a = Assets::Instance();
+    if (!a) return;
+    const platform::Vector2 screen = engine().backend().ScreenSize();
+    float top = screen.y - 32 * GUIScale::Scale();
+    float left = (screen.x - fDotSize * float(nPages)) * 0.5f;
+    for (int p = 0; p < nPages; ++p, left += fDotSize) {
+        bool inFocus = p == nPageInFocus;
+        Rect r = inFocus ? Rect{left, top, fDotSize, fDotSize}
+                         : Rect{left + 0.125f * fDotSize, top + 0.125f * fDotSize, 0.75f * fDotSize, 0.75f * fDotSize};
+        GUI::DrawTexture(r, inFocus ? a->texDotCurrent.get() : a->texDotOther.get());
+        if (GUIUtils::DrawInvisibleButton(r)) {
+            GUIUtils::PlayButtonSound(audioSource.Get());
+            FocusOnPage(p);
+        }
+    }
+}
+
+}  // namespace pairs

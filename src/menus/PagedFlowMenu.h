@@ -1,0 +1,107 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "framework/CheckedBehaviour.h"
+#include "input/Callbacks.h"
+#include "platform/Audio.h"
+#include "platform/Math.h"
+
+namespace platform {
+struct AsyncOperation;
+}
+
+namespace pairs {
+
+class TouchScreen;
+
+// The base of the selection screens made of a grid of large buttons. The buttons are laid
+// out in pages of buttonRowsPerPage x buttonColumnsPerPage; the page in focus sits in the
+// middle of the screen with its neighbours beside it, the row of pages follows a finger
+// sideways, one dot per page at the bottom jumps to its page. The derived screen says how
+// many buttons there are and draws each one in the rectangle it is given. The page in focus
+// is remembered per scene.
+class PagedFlowMenu : public CheckedBehaviour {
+public:
+    static constexpr std::string_view kTypeName = "PagedFlowMenu";
+    static void Describe(platform::TypeBuilder<PagedFlowMenu>& t);
+
+    // Layout settings, in reference units of the 480 x 320 screen unless said otherwise.
+    int32_t buttonRowsPerPage = 2;
+    int32_t buttonColumnsPerPage = 2;
+    // Shared by the buttons of a row (a column); the gaps come on top of it.
+    float baseDisplayAreaWidth = 230;
+    float baseDisplayAreaHeight = 330;
+    float spaceBtwColumns = 8;
+    float spaceBtwRows = 8;
+    float spaceBtwPages = 24;
+    // Screen pixels (not scaled) at the top that the page is centred below.
+    float reservedOnTop = 0;
+    bool centerPageIfNotFull = false;
+
+    // The row glides to the page in focus when no finger is down.
+    static bool IS_MAGNETIC;
+    static constexpr float fListMagnetSpeed = 500;  // screen pixels per second
+
+    // Puts the page in focus at once, without a glide.
+    void FocusOnPage(int nPage);
+
+    // What the menu shows, for tests and screens.
+    int PageInFocus() const { return nPageInFocus; }
+    int NumPages() const { return nPages; }
+    float ListOffset() const { return fListOffset; }
+    float ListOptimalOffset() const { return fListOptimalOffset; }
+    platform::Rect RectPageInFocus() const { return rectPageInFocus; }
+    const std::shared_ptr<platform::AsyncOperation>& LoadingLevelProgress() const { return loadingLevelProgress; }
+    // The preference that remembers the page in focus of the scene that is loaded.
+    static std::string PageInFocusPrefKey();
+
+protected:
+    // Lays the menu out once before the first frame.
+    void Start() override;
+    virtual int GetNumButtons() = 0;
+    // Draws button nButton (0-based, page order) in rectButton and acts on its press.
+    virtual void DrawButton(int nButton, platform::Rect rectButton) = 0;
+    // The close button or the back key: back to the start screen.
+    virtual void OnClosePressed();
+    void OnEnable() override;
+    void OnDisable() override;
+    // Drawn after the pages and dots.
+    virtual void DrawCustomGUI() {}
+    virtual bool ShouldDrawCloseButton() { return true; }
+
+    void Update() override;
+    void OnGUI() override;
+
+    platform::Ref<TouchScreen> touchScreen;
+    platform::Ref<platform::AudioSource> audioSource;
+    // Set once this menu has started loading another scene.
+    std::shared_ptr<platform::AsyncOperation> loadingLevelProgress;
+    std::string sPopupMessage;
+
+    platform::Rect rectExitBtn;
+    float fButtonWidth = 0, fButtonHeight = 0;
+    float fSpaceBetweenColumns = 0, fSpaceBetweenRows = 0, fSpaceBetweenPages = 0;
+    platform::Rect rectPageInFocus;
+    float fTotalListWidth = 0;
+    float fListOffset = 0;
+    float fListOptimalOffset = 0;
+    float fDotSize = 0;
+    int buttonsPerPage = 0, nPages = 0, nButtons = 0;
+    int nPageInFocus = 0;
+    bool bIsTouchingScreen = false;
+
+private:
+    float PageStep() const { return rectPageInFocus.width + fSpaceBetweenPages; }
+    void DrawPages();
+    void DrawPage(int nPage, float left, float top);
+    void DrawDots();
+    void OnDrag(platform::Vector3 step);
+
+    bool isLaidOut = false;
+    Callbacks<platform::Vector3>::Handle hTouchDown = 0, hTouchUp = 0;
+    Callbacks<platform::Vector3, platform::Vector3>::Handle hDrag = 0;
+    Callbacks<>::Handle hCanceledTap = 0;
+};
+
+}  // namespace pairs

@@ -1,0 +1,235 @@
+#include "platform/Ads.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <thread>
+
+#include "platform/AdsDemo.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+
+namespace platform::ads {
+namespace {
+
+std::atomic<uint64_t> gNextAdId{1};
+std::atomic<bool> gUseDemo{false};
+
+// The layer's thread. Started on the first job; stopped and joined when the process ends.
+class AdsThread {
+public:
+    static AdsThread& Get() {
+        static AdsThread t;
+        return t;
+    }
+    void Post(std::function<void()> job) {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        jobs_.push_back(std::move(job));
+        if (!thread_.joinable()) thread_ = std::thread([this] { Loop(); });
+        wake_.notify_one();
+    }
+    ~AdsThread() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void Loop() {
+        for (;;) {
+            std::function<void()> job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+                if (stopping_) return;
+                job = std::move(jobs_.front());
+                jobs_.pop_front();
+            }
+            job();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// Initialises, then has nothing to show.
+class NoFillNetwork : public AdNetwork {
+public:
+    std::string Name() const override { return "NoFill"; }
+    void LoadBanner(const std::shared_ptr<BannerView>& banner) override { banner->OnAdFailedToLoad.Raise(AdError{"No fill"}); }
+    void LoadInterstitial(const std::shared_ptr<InterstitialAd>& ad) override { ad->OnAdFailedToLoad.Raise(AdError{"No fill"}); }
+};
+
+AdNetwork& Network() {
+    static NoFillNetwork noFill;
+    if (gUseDemo) return DemoNetwork::Get();
+    return noFill;
+}
+
+// Per engine run, main thread only: a new run starts without a request configuration.
+struct RunState {
+    uint64_t run = 0;
+    RequestConfiguration config;
+};
+RunState gRun;
+
+void BeginRunIfNew() {
+    auto* e = Engine::Current();
+    if (!e || e->runId() == gRun.run) return;
+    gRun = RunState{};
+    gRun.run = e->runId();
+    DemoNetwork::Get().ResetForNewRun();
+}
+
+// Every request must be tagged as directed at children; the players are small children.
+bool RequestAllowed(const std::string& what, const std::string& adUnitId) {
+    BeginRunIfNew();
+    if (gRun.config.tagForChildDirectedTreatment == TagForChildDirectedTreatment::True) return true;
+    Log::Error("Ads: the " + what + " request for " + adUnitId +
+               " is refused: no request configuration tags it as directed at children");
+    return false;
+}
+
+const AdError kRefused{"Request refused: not tagged as directed at children"};
+
+}  // namespace
+
+void RunOnAdsThread(std::function<void()> job) { AdsThread::Get().Post(std::move(job)); }
+
+void WaitForAdsThread() {
+    auto done = std::make_shared<std::promise<void>>();
+    auto f = done->get_future();
+    RunOnAdsThread([done] { done->set_value(); });
+    f.wait_for(std::chrono::seconds(5));
+}
+
+// ---- MobileAds ----------------------------------------------------------------------
+
+void MobileAds::UseDemoNetwork(bool on) { gUseDemo = on; }
+bool MobileAds::IsDemoNetwork() { return gUseDemo; }
+std::string MobileAds::NetworkName() { return Network().Name(); }
+
+void MobileAds::SetRequestConfiguration(const RequestConfiguration& config) {
+    BeginRunIfNew();
+    gRun.config = config;
+}
+
+RequestConfiguration MobileAds::GetRequestConfiguration() {
+    BeginRunIfNew();
+    return gRun.config;
+}
+
+void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
+    BeginRunIfNew();
+    AdNetwork& net = Network();
+    net.Initialize();
+    InitializationStatus status{net.Name()};
+    RunOnAdsThread([onComplete = std::move(onComplete), status] {
+        if (onComplete) onComplete(status);
+    });
+}
+
+// ---- BannerView ---------------------------------------------------------------------
+
+BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
+    : adUnitId_(std::move(adUnitId)), size_(size), position_(position), id_(gNextAdId++) {}
+
+std::shared_ptr<BannerView> BannerView::Create(std::string adUnitId, AdSize size, AdPosition position) {
+    BeginRunIfNew();
+    return std::make_shared<BannerView>(std::move(adUnitId), size, position);
+}
+
+void BannerView::LoadAd(const AdRequest&) {
+    if (destroyed_) return;
+    auto self = shared_from_this();
+    if (!RequestAllowed("banner", adUnitId_)) {
+        RunOnAdsThread([self] {
+            if (!self->destroyed_) self->OnAdFailedToLoad.Raise(kRefused);
+        });
+        return;
+    }
+    AdNetwork* net = &Network();
+    RunOnAdsThread([self, net] {
+        if (!self->destroyed_) net->LoadBanner(self);
+    });
+}
+
+void BannerView::Show() {
+    if (destroyed_) return;
+    shown_ = true;
+    Network().ShowBanner(shared_from_this());
+}
+
+void BannerView::Hide() { shown_ = false; }
+
+void BannerView::Destroy() {
+    destroyed_ = true;
+    shown_ = false;
+    OnAdLoaded.Clear();
+    OnAdFailedToLoad.Clear();
+    OnAdOpening.Clear();
+    OnAdClosed.Clear();
+}
+
+// ---- InterstitialAd -----------------------------------------------------------------
+
+InterstitialAd::InterstitialAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)), id_(gNextAdId++) {}
+
+std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string adUnitId) {
+    BeginRunIfNew();
+    return std::make_shared<InterstitialAd>(std::move(adUnitId));
+}
+
+void InterstitialAd::LoadAd(const AdRequest&) {
+    if (destroyed_) return;
+    auto self = shared_from_this();
+    if (!RequestAllowed("interstitial", adUnitId_)) {
+        RunOnAdsThread([self] {
+            if (!self->destroyed_) self->OnAdFailedToLoad.Raise(kRefused);
+        });
+        return;
+    }
+    AdNetwork* net = &Network();
+    RunOnAdsThread([self, net] {
+        if (!self->destroyed_) net->LoadInterstitial(self);
+    });
+}
+
+// An interstitial is shown once; a new one is loaded for the next time.
+void InterstitialAd::Show() {
+    if (!IsLoaded() || shown_) return;
+    shown_ = true;
+    showing_ = true;
+    auto self = shared_from_this();
+    Network().ShowInterstitial(self);
+    RunOnAdsThread([self] {
+        if (!self->destroyed_) self->OnAdOpening.Raise();
+    });
+}
+
+void InterstitialAd::Close() {
+    if (!showing_.exchange(false)) return;
+    auto self = shared_from_this();
+    RunOnAdsThread([self] {
+        if (!self->destroyed_) self->OnAdClosed.Raise();
+    });
+}
+
+void InterstitialAd::Destroy() {
+    destroyed_ = true;
+    showing_ = false;
+    OnAdLoaded.Clear();
+    OnAdFailedToLoad.Clear();
+    OnAdOpening.Clear();
+    OnAdClosed.Clear();
+}
+
+}  // namespace platform::ads

@@ -1,0 +1,43 @@
+#include "services/ServicesShowcase.h"
+
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "services/ParentalGate.h"
+#include "services/UserSatisfactionSurvey.h"
+#include "services/WebLinks.h"
+
+namespace pairs {
+
+void ServicesShowcase::Describe(platform::TypeBuilder<ServicesShowcase>& t) {
+    t.Base<CheckedBehaviour>();
+    t.Field("mode", &ServicesShowcase::mode, CanBeZero);
+}
+PLATFORM_REGISTER_COMPONENT(ServicesShowcase);
+
+void ServicesShowcase::OnAwake() {
+    if (mode < 0 || mode >= NUM_MODES) {
+        platform::Log::Error("mode " + std::to_string(mode) + " of ServicesShowcase on object " + gameObject().name +
+                             " is not one of 0 to " + std::to_string(NUM_MODES - 1) + "; showing 0");
+        mode = 0;
+    }
+}
+
+void ServicesShowcase::Start() { Open(); }
+
+void ServicesShowcase::Open() {
+    // The real roads: the rating link through the gate, the survey as the start screen shows it.
+    if (mode == 0) WebLinks::RateGame();
+    else UserSatisfactionSurvey::Show();
+}
+
+void ServicesShowcase::Update() {
+    if (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown()) return;
+    auto& in = platform::engine().input();
+    if (in.GetKeyDown(platform::KeyCode::Space) || in.GetKeyDown(platform::KeyCode::Right) ||
+        in.GetKeyDown(platform::KeyCode::Left)) {
+        mode = (mode + 1) % NUM_MODES;
+        Open();
+    }
+}
+
+}  // namespace pairs

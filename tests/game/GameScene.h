@@ -1,0 +1,180 @@
+#pragma once
+// The real memory game scene on the headless backend, played through taps at screen points.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestEngine.h"
+#include "effects/CelebrationEffect.h"
+#include "game/CardMemory.h"
+#include "game/Game.h"
+#include "game/GameMemory.h"
+#include "game/Picture.h"
+#include "game/TimerDisplay.h"
+#include "platform/Rendering.h"
+
+namespace pairs::test {
+
+// Class-wide settings of the game go back to their defaults around every scene.
+inline void ResetGameStatics(int cards = 6, int columns = 3) {
+    GameMemory::numCards = cards;
+    GameMemory::numColumns = columns;
+    Game::wasClickOnGUI = false;
+    Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY = true;
+}
+
+// Reads and writes the round flags as the overlay does (through its buttons and dialogs).
+struct GameFlags : GameMemory {
+    static bool& ShowingExplanation(Game& g) { return g.*(&GameFlags::isShowingGameExplanation); }
+    static bool& ShowingInstructions(Game& g) { return g.*(&GameFlags::isShowingInstructionsAtStart); }
+    static bool& RoundWon(Game& g) { return g.*(&GameFlags::isRoundWon); }
+    static void PressInstructionsButton(Game& g) { g.StartSequence((g.*(&GameFlags::CloseInstructionsDialogAfterDelay))()); }
+    static void PressExplanationButton(Game& g) { g.StartSequence((g.*(&GameFlags::CloseGameExplanationAfterDelay))()); }
+};
+
+// A fresh engine as in TestEngine, with an optional asset folder searched first.
+class SceneEngine {
+public:
+    SceneEngine(int width, int height, const std::filesystem::path& extraAssets) : backend(width, height) {
+        dataDir_ = MakeTempDir("game");
+        platform::EngineOptions o;
+        if (!extraAssets.empty()) o.assetDirs.push_back(extraAssets);
+        o.assetDirs.insert(o.assetDirs.end(), {PAIRS_TEST_ASSETS, PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR});
+        o.dataDir = dataDir_;
+        o.seed = 12345;
+        platform::Log::SetStderr(false);
+        platform::Log::ClearCapture();
+        MyAudioSettings::ResetForNewRun();
+        engine = std::make_unique<platform::Engine>(backend, o);
+        engine->localization().ChooseStartLanguage("EN");
+    }
+    ~SceneEngine() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir_, ec);
+    }
+    void Run(float seconds, float dt = 1.f / 60) {
+        int n = int(seconds / dt + 0.5f);
+        for (int i = 0; i < n; ++i) engine->Step(dt);
+    }
+    void Frames(int n, float dt = 1.f / 60) {
+        for (int i = 0; i < n; ++i) engine->Step(dt);
+    }
+
+    platform::HeadlessBackend backend;
+    std::unique_ptr<platform::Engine> engine;
+
+private:
+    std::filesystem::path dataDir_;
+};
+
+struct SceneOptions {
+    int cards = 6, columns = 3;
+    int width = 800, height = 480;
+    std::string scene = "GameMemoryCards";
+    std::filesystem::path extraAssets;
+    // Runs after the scene is created and before its first frame.
+    std::function<void(GameMemory&)> beforeStart;
+};
+
+class GameScene {
+public:
+    explicit GameScene(int cards = 6, int columns = 3) : GameScene(WithCounts(cards, columns)) {}
+    explicit GameScene(const SceneOptions& o) : t(o.width, o.height, o.extraAssets) {
+        ResetGameStatics(o.cards, o.columns);
+        loaded = t.engine->LoadScene(o.scene);
+        game = t.engine->FindObjectOfType<GameMemory>();
+        if (game && o.beforeStart) o.beforeStart(*game);
+        if (loaded) t.Frames(1);  // the first frame deals the first round
+    }
+    ~GameScene() { ResetGameStatics(); }
+    static SceneOptions WithCounts(int cards, int columns) {
+        SceneOptions o;
+        o.cards = cards;
+        o.columns = columns;
+        return o;
+    }
+
+    std::vector<CardMemory*> Cards() const {
+        std::vector<CardMemory*> out;
+        if (game)
+            for (auto& c : game->Cards()) out.push_back(c.Get());
+        return out;
+    }
+    platform::Camera* Cam() const { return t.engine->FindObjectOfType<platform::Camera>(); }
+
+    // A card's centre in the backend's event pixels (from the top-left, y down).
+    platform::Vector2 GuiPointOf(const CardMemory* card) const {
+        platform::Vector3 s = Cam()->WorldToScreenPoint(card->transform().position());
+        return {s.x, t.backend.ScreenSize().y - s.y};
+    }
+    // A tap takes two frames: the press, then the release that becomes the tap.
+    void Tap(platform::Vector2 guiPoint) {
+        t.backend.Tap(guiPoint);
+        t.Frames(2);
+    }
+    void TapCard(const CardMemory* card) { Tap(GuiPointOf(card)); }
+    void Run(float seconds) { t.Run(seconds); }
+
+    CardMemory* MatchOf(const CardMemory* card) const {
+        for (auto* c : Cards())
+            if (c != card && c->PictureIndex() == card->PictureIndex()) return c;
+        return nullptr;
+    }
+    CardMemory* NonMatchOf(const CardMemory* card) const {
+        for (auto* c : Cards())
+            if (c != card && c->PictureIndex() != card->PictureIndex()) return c;
+        return nullptr;
+    }
+    int OpenCount() const {
+        int n = 0;
+        for (auto* c : Cards()) n += c->IsOpen();
+        return n;
+    }
+    int Sounds(const std::string& name) const { return t.backend.CountSounds(name); }
+    int CorrectSounds() const {
+        int n = 0;
+        for (int i = 1; i <= 4; ++i) n += Sounds("correct_" + std::to_string(i));
+        return n;
+    }
+    TimerDisplay* Timer() const { return t.engine->FindObjectOfType<TimerDisplay>(); }
+    int Effects() const { return int(t.engine->FindObjectsOfType(platform::TypeOf<CelebrationEffect>()).size()); }
+
+    SceneEngine t;
+    bool loaded = false;
+    GameMemory* game = nullptr;
+};
+
+// Which of a card's objects are active matches its side.
+inline ::testing::AssertionResult ShowsItsSide(const CardMemory* c) {
+    bool open = c->IsOpen();
+    bool front = c->frontSprite()->gameObject().activeSelf();
+    bool back = c->backSprite()->gameObject().activeSelf();
+    bool pic = c->picture() ? c->picture()->gameObject().activeSelf() : open;
+    if (front == open && back == !open && pic == open) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "open " << open << ": front " << front << ", back " << back << ", picture " << pic;
+}
+
+// A copy of the real scene with only the first `keepPictures` picture templates, in an
+// asset folder of its own (searched before the test data).
+inline std::filesystem::path WriteSceneWithFewerPictures(const std::filesystem::path& dir, size_t keepPictures,
+                                                          const std::string& name) {
+    std::ifstream in(std::string(PAIRS_ASSETS_DIR) + "/scenes/GameMemoryCards.json");
+    platform::Json doc = platform::Json::parse(in);
+    for (auto& c : doc["objects"][0]["components"])
+        if (c["type"] == "GameMemory") {
+            auto& pics = c["fields"]["prefabsPictures"];
+            pics.erase(pics.begin() + long(keepPictures), pics.end());
+        }
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / (name + ".json")) << doc.dump(1);
+    return dir;
+}
+
+}  // namespace pairs::test

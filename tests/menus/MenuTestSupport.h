@@ -1,0 +1,124 @@
+#pragma once
+// The menu screens on the headless backend: a fresh engine whose first asset folder is a
+// temp folder of the test's own, holding a small stand-in for the start screen (the screens
+// lead back to it) and any scene variant a test writes there.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/GuiTestSupport.h"
+#include "TestEngine.h"
+#include "game/GameMemory.h"
+#include "menus/PagedFlowMenu.h"
+#include "platform/DrawList.h"
+#include "platform/Engine.h"
+#include "platform/Localization.h"
+#include "platform/Prefs.h"
+#include "platform/Resources.h"
+
+namespace pairs::test {
+
+class MenuEngine {
+public:
+    // dataDir empty: a fresh one, removed at the end. Given: kept (a later launch).
+    explicit MenuEngine(int width = 800, int height = 480, std::filesystem::path dataDir = {})
+        : backend(width, height), savedNumCards_(GameMemory::numCards), savedNumColumns_(GameMemory::numColumns),
+          savedMagnetic_(PagedFlowMenu::IS_MAGNETIC) {
+        assetsDir_ = MakeTempDir("menu-assets");
+        if (dataDir.empty()) {
+            dataDir = MakeTempDir("menu-data");
+            ownsData_ = true;
+        }
+        dataDir_ = dataDir;
+        WriteScene("StartScreen", R"({"comment": "stand-in", "objects": [{"name": "Start"}]})");
+        platform::EngineOptions o;
+        o.assetDirs = {assetsDir_, PAIRS_TEST_ASSETS, PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};
+        o.dataDir = dataDir_;
+        o.seed = 12345;
+        platform::Log::SetStderr(false);
+        platform::Log::ClearCapture();
+        MyAudioSettings::ResetForNewRun();
+        engine = std::make_unique<platform::Engine>(backend, o);
+        engine->localization().ChooseStartLanguage("EN");
+    }
+    ~MenuEngine() {
+        engine.reset();
+        GameMemory::numCards = savedNumCards_;
+        GameMemory::numColumns = savedNumColumns_;
+        PagedFlowMenu::IS_MAGNETIC = savedMagnetic_;
+        std::error_code ec;
+        std::filesystem::remove_all(assetsDir_, ec);
+        if (ownsData_) std::filesystem::remove_all(dataDir_, ec);
+    }
+
+    void WriteScene(const std::string& name, const std::string& json) {
+        std::filesystem::create_directories(assetsDir_ / "scenes");
+        std::ofstream(assetsDir_ / "scenes" / (name + ".json")) << json;
+    }
+    // A copy of a real scene with the menu component's settings changed.
+    void WriteSceneVariant(const std::string& realScene, const std::string& name, const platform::Json& menuFields) {
+        std::ifstream in(std::string(PAIRS_ASSETS_DIR) + "/scenes/" + realScene + ".json");
+        platform::Json doc = platform::Json::parse(in);
+        for (auto& obj : doc["objects"])
+            for (auto& c : obj["components"])
+                if (c["type"].get<std::string>().rfind("GUI", 0) == 0)
+                    for (auto& [k, v] : menuFields.items()) c["fields"][k] = v;
+        WriteScene(name, doc.dump(1));
+    }
+
+    // Loads a scene and runs its first frame.
+    bool Load(const std::string& name) {
+        bool ok = engine->LoadScene(name);
+        Frames(1);
+        return ok;
+    }
+    void Frames(int n, float dt = 1.f / 60) {
+        for (int i = 0; i < n; ++i) engine->Step(dt);
+    }
+    void Run(float seconds) { Frames(int(seconds * 60 + 0.5f)); }
+    // A tap takes two frames: the press, then the release.
+    void Tap(platform::Vector2 p) {
+        backend.Tap(p);
+        Frames(2);
+    }
+    // Like a finger on the mouse: press, a few moves over frames, release where it ended.
+    void Drag(platform::Vector2 from, float dx, int steps = 4) {
+        backend.MouseDown(from);
+        Frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            backend.Push({platform::InputEvent::Type::MouseMove, {from.x + dx * float(i) / float(steps), from.y}});
+            Frames(1);
+        }
+        backend.MouseUp({from.x + dx, from.y});
+        Frames(1);
+    }
+    template <class T>
+    T* Find() const {
+        return engine->FindObjectOfType<T>();
+    }
+    std::string Scene() const { return engine->activeSceneName(); }
+    const platform::DrawList& Frame() const { return backend.lastFrame(); }
+    size_t Quads(const std::string& texture) const { return QuadsWithTexture(Frame(), texture).size(); }
+    // The rectangle of the first text drawn with exactly this content.
+    const platform::DrawCommand* TextCommand(const std::string& text) const {
+        for (auto* c : Texts(Frame()))
+            if (c->text == text) return c;
+        return nullptr;
+    }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    platform::HeadlessBackend backend;
+    std::unique_ptr<platform::Engine> engine;
+
+private:
+    std::filesystem::path assetsDir_, dataDir_;
+    bool ownsData_ = false;
+    int savedNumCards_, savedNumColumns_;
+    bool savedMagnetic_;
+};
+
+}  // namespace pairs::test

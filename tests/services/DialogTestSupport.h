@@ -1,0 +1,29 @@
+#pragma once
+// Helpers for the dialog layers' tests: presses as a player makes them, and a screen with
+// one button that may lie under a dialog.
+#include <gtest/gtest.h>
+
+#include "TestEngine.h"
+#include "gui/CustomStyle.h"
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+
+namespace pairs::test {
+
+// A tap at the rectangle's centre and the two frames it takes: press, then release.
+void Press(TestEngine& t, const platform::Rect& r);
+
+// A screen's button at `rect`, drawn at the default depth. With followsDialogs it leaves
+// its control out while the gate or the survey is up, as the game's screens do.
+class ScreenUnderDialog : public platform::Component {
+public:
+    static constexpr std::string_view kTypeName = "TestScreenUnderDialog";
+    platform::Rect rect;
+    bool followsDialogs = false;
+    int presses = 0;
+    void OnGUI() override;
+};
+
+ScreenUnderDialog* AddScreen(TestEngine& t, const platform::Rect& rect, bool followsDialogs = false);
+
+}  // namespace pairs::test

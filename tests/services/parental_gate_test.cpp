@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "DialogTestSupport.h"
+#include "TestEngine.h"
+#include "audio/MyAudioSettings.h"
+#include "game/GameScene.h"
+#include "gui/GUIScale.h"
+#include "gui/Popup.h"
+#include "localization/LanguageUtils.h"
+#include "platform/Engine.h"
+#include "gui/GuiTestSupport.h"
+#include "services/ParentalGate.h"
+
+namespace pairs {
+namespace {
+
+using platform::DrawCommand;
+using platform::Rect;
+using test::Press;
+using test::TestEngine;
+
+// Runs a test's code in the frame's update and late steps, after the GUI input passes.
+class FrameProbe : public platform::Component {
+public:
+    static constexpr std::string_view kTypeName = "TestGateFrameProbe";
+    std::function<void()> onUpdate, onLateUpdate;
+    void Update() override {
+        if (onUpdate) onUpdate();
+    }
+    void LateUpdate() override {
+        if (onLateUpdate) onLateUpdate();
+    }
+};
+PLATFORM_REGISTER_COMPONENT(FrameProbe);
+
+FrameProbe* AddFrameProbe(TestEngine& t) { return t.engine->CreateObject("frame probe")->AddComponent<FrameProbe>(); }
+
+const std::string kUrl = "https://example.org/rate?id=1&x=2";
+const std::string kExplanation = "Rate the game with a grown-up";
+
+ParentalGate* OpenGate(TestEngine& t, const std::string& url = kUrl, const std::string& explanation = kExplanation) {
+    ParentalGate::OpenURLWithExplanation(url, explanation);
+    t.Frames(1);  // drawn once: from now on it is in front
+    return ParentalGate::Instance();
+}
+
+int SlotOf(const ParentalGate& g, bool correct) {
+    for (int i = 0; i < ParentalGate::NUM_REPLIES; ++i)
+        if ((g.Replies()[size_t(i)] == g.CorrectReply()) == correct) return i;
+    return -1;
+}
+
+int CountGates(TestEngine& t) { return int(t.engine->FindObjectsOfType(platform::TypeOf<ParentalGate>()).size()); }
+
+struct Task {
+    int n1, n2;
+    std::array<int, ParentalGate::NUM_REPLIES> replies;
+    bool operator==(const Task&) const = default;
+};
+Task TaskOf(const ParentalGate& g) { return {g.Number1(), g.Number2(), g.Replies()}; }
+
+TEST(ParentalGate, EveryGeneratedTaskFollowsTheRules) {
+    TestEngine t;
+    ParentalGate* g = OpenGate(t);
+    ASSERT_NE(g, nullptr);
+    std::set<int> addends1, addends2, correctSlots, wrongAnswers;
+    for (int k = 0; k < 10000; ++k) {
+        g->GenerateMathTask();
+        const int a = g->Number1(), b = g->Number2();
+        SCOPED_TRACE(testing::Message() << "task " << k << ": " << g->MathTask());
+        ASSERT_GE(a, 11);
+        ASSERT_LE(a, 23);
+        ASSERT_GE(b, 11);
+        ASSERT_LE(b, 23);
+        ASSERT_EQ(g->CorrectReply(), a + b);
+        ASSERT_EQ(g->MathTask(), std::to_string(a) + " + " + std::to_string(b) + " = ?");
+        const auto& r = g->Replies();
+        ASSERT_EQ(std::set<int>(r.begin(), r.end()).size(), r.size()) << "the five numbers are distinct";
+        ASSERT_EQ(std::count(r.begin(), r.end(), a + b), 1);
+        for (int i = 0; i < ParentalGate::NUM_REPLIES; ++i) {
+            ASSERT_GE(r[size_t(i)], 22);
+            ASSERT_LE(r[size_t(i)], 47);
+            if (r[size_t(i)] == a + b) correctSlots.insert(i);
+            else wrongAnswers.insert(r[size_t(i)]);
+        }
+        addends1.insert(a);
+        addends2.insert(b);
+    }
+    // Every value of the ranges turns up: no bound is off by one, and the answer is not
+    // always in the same place.
+    EXPECT_EQ(addends1.size(), 13u);
+    EXPECT_EQ(addends2.size(), 13u);
+    EXPECT_EQ(correctSlots.size(), 5u);
+    EXPECT_EQ(wrongAnswers.size(), 26u) << "wrong answers run from 22 to 47";
+}
+
+TEST(ParentalGate, OnlyTheRightAnswerOpensTheAddressAndOnlyOnce) {
+    enum class Action { Right, Wrong, Close, RightTwice };
+    struct Case {
+        const char* what;
+        Action press;
+        bool soundOn;
+        int opened;
+        int wrongTapSounds;
+        bool stillShown;
+    };
+    const Case cases[] = {
+        {"the right answer", Action::Right, true, 1, 0, false},
+        {"the right answer, tapped again at once", Action::RightTwice, true, 1, 0, false},
+        {"a wrong answer", Action::Wrong, true, 0, 1, true},
+        {"a wrong answer with sound off", Action::Wrong, false, 0, 0, true},
+        {"the close button", Action::Close, true, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEngine t;
+        MyAudioSettings::SetSoundOn(c.soundOn);
+        ParentalGate* g = OpenGate(t);
+        ASSERT_NE(g, nullptr);
+        const Task before = TaskOf(*g);
+        switch (c.press) {
+            case Action::Right: Press(t, g->RectReplies()[size_t(SlotOf(*g, true))]); break;
+            case Action::RightTwice: {
+                const Rect r = g->RectReplies()[size_t(SlotOf(*g, true))];
+                Press(t, r);
+                Press(t, r);
+                break;
+            }
+            case Action::Wrong: Press(t, g->RectReplies()[size_t(SlotOf(*g, false))]); break;
+            case Action::Close: Press(t, g->RectClose()); break;
+        }
+        t.Frames(3);
+        EXPECT_EQ(t.backend.openedUrls().size(), size_t(c.opened));
+        if (c.opened) {
+            EXPECT_EQ(t.backend.openedUrls()[0], kUrl);
+        }
+        EXPECT_EQ(t.backend.CountSounds("wrong_tap"), c.wrongTapSounds);
+        EXPECT_EQ(t.backend.sounds().size(), size_t(c.wrongTapSounds)) << "no other sound, not even a button sound";
+        EXPECT_EQ(ParentalGate::IsShown(), c.stillShown);
+        EXPECT_EQ(CountGates(t), c.stillShown ? 1 : 0);
+        if (c.stillShown) {
+            EXPECT_NE(TaskOf(*ParentalGate::Instance()), before) << "a wrong answer poses a new task";
+        }
+        EXPECT_EQ(test::Errors(), 0);
+    }
+}
+
+TEST(ParentalGate, ManyWrongAnswersAreNeitherCountedNorLimited) {
+    TestEngine t;
+    ParentalGate* g = OpenGate(t);
+    ASSERT_NE(g, nullptr);
+    for (int i = 0; i < 20; ++i) Press(t, g->RectReplies()[size_t(SlotOf(*g, false))]);
+    EXPECT_EQ(t.backend.CountSounds("wrong_tap"), 20);
+    EXPECT_TRUE(t.backend.openedUrls().empty());
+    Press(t, g->RectReplies()[size_t(SlotOf(*g, true))]);
+    EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{kUrl});
+}
+
+TEST(ParentalGate, DrawsInFrontTheExplanationTheTaskAndTheNumbersOnTheButtons) {
+    TestEngine t;
+    // A screen created after the gate's template was loaded still lies behind it.
+    test::AddScreen(t, {300, 200, 200, 50});
+    ParentalGate* g = OpenGate(t);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->guiDepth(), -100);
+
+    auto frameIndex = [&](const std::string& texturePath) {
+        auto& cmds = t.backend.lastFrame().commands;
+        for (size_t i = 0; i < cmds.size(); ++i)
+            if (cmds[i].kind == DrawCommand::Kind::Quad && cmds[i].texture && cmds[i].texture->path == texturePath)
+                return int(i);
+        return -1;
+    };
+    const int screenAt = frameIndex("textures/btn_4x1.svg"), dialogAt = frameIndex("textures/dialog_bg.svg");
+    ASSERT_GE(screenAt, 0);
+    ASSERT_GE(dialogAt, 0);
+    EXPECT_LT(screenAt, dialogAt) << "the screen is drawn first, the gate over it";
+
+    auto textsIn = [&](const Rect& r) {
+        std::vector<std::string> out;
+        for (auto& c : t.backend.lastFrame().commands)
+            if (c.kind == DrawCommand::Kind::Text && c.rect == r) out.push_back(c.text);
+        return out;
+    };
+    auto checkTask = [&] {
+        auto message = textsIn(Popup::RectMessage());
+        ASSERT_EQ(message.size(), 1u);
+        EXPECT_EQ(message[0].find(kExplanation + "\n\n"), 0u) << message[0];
+        EXPECT_NE(message[0].find(LanguageUtils::Get("STR_PARENTAL_GATE_QUESTION") + " " + g->MathTask()), std::string::npos)
+            << message[0];
+        for (int i = 0; i < ParentalGate::NUM_REPLIES; ++i)
+            EXPECT_EQ(textsIn(g->RectReplies()[size_t(i)]), std::vector<std::string>{std::to_string(g->Replies()[size_t(i)])})
+                << "button " << i;
+    };
+    checkTask();
+    EXPECT_EQ(textsIn(Popup::RectHeader()), std::vector<std::string>{LanguageUtils::Get("STR_PARENTAL_GATE_TITLE")});
+
+    // After a wrong answer the frame of the press already shows the new task.
+    const Task before = TaskOf(*g);
+    Press(t, g->RectReplies()[size_t(SlotOf(*g, false))]);
+    ASSERT_NE(TaskOf(*g), before);
+    checkTask();
+}
+
+TEST(ParentalGate, ASecondRequestReusesTheGateWithTheNewAddressAndText) {
+    TestEngine t;
+    ParentalGate::OpenURLWithExplanation("https://example.org/first", "first");
+    ParentalGate* g = OpenGate(t, "https://example.org/second", "second");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(CountGates(t), 1);
+    EXPECT_EQ(g->Url(), "https://example.org/second");
+    EXPECT_EQ(g->Explanation(), "second");
+    Press(t, g->RectReplies()[size_t(SlotOf(*g, true))]);
+    EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{"https://example.org/second"});
+}
+
+TEST(ParentalGate, ARequestInTheFrameTheGateWasSolvedGetsAGateOfItsOwn) {
+    // Something asks for a link in the very frame in which the gate was solved: the request
+    // must not go down with the gate that vanishes at the end of that frame.
+    TestEngine t;
+    ParentalGate* g = OpenGate(t, "https://example.org/first");
+    ASSERT_NE(g, nullptr);
+    auto* probe = AddFrameProbe(t);
+    probe->onUpdate = [&] {
+        if (t.backend.openedUrls().size() == 1 && probe->onUpdate) {
+            ParentalGate::OpenURLWithExplanation("https://example.org/second", "second");
+            probe->onUpdate = nullptr;
+        }
+    };
+    Press(t, g->RectReplies()[size_t(SlotOf(*g, true))]);
+    ASSERT_EQ(t.backend.openedUrls().size(), 1u);
+    t.Frames(1);
+    ASSERT_TRUE(ParentalGate::IsShown());
+    EXPECT_EQ(ParentalGate::Instance()->Url(), "https://example.org/second");
+    EXPECT_EQ(CountGates(t), 1);
+    ParentalGate* second = ParentalGate::Instance();
+    Press(t, second->RectReplies()[size_t(SlotOf(*second, true))]);
+    EXPECT_EQ(t.backend.openedUrls(), (std::vector<std::string>{"https://example.org/first", "https://example.org/second"}));
+}
+
+TEST(ParentalGate, WhenSwitchedOffLinksOpenAtOnceWithoutAGate) {
+    struct Restore {
+        ~Restore() { ParentalGate::IS_ENABLED = true; }
+    } restore;
+    TestEngine t;
+    ParentalGate::IS_ENABLED = false;
+    ParentalGate::OpenURLWithExplanation(kUrl, kExplanation);
+    EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{kUrl});
+    EXPECT_FALSE(ParentalGate::IsShown());
+    t.Frames(1);
+    EXPECT_EQ(CountGates(t), 0);
+}
+
+TEST(ParentalGate, IsShownFromTheRequestUntilTheEndOfTheFrameThatClosedIt) {
+    TestEngine t;
+    EXPECT_FALSE(ParentalGate::IsShown());
+    ParentalGate::OpenURLWithExplanation(kUrl, kExplanation);
+    EXPECT_TRUE(ParentalGate::IsShown()) << "before its first frame";
+    t.Frames(1);
+    ParentalGate* g = ParentalGate::Instance();
+    ASSERT_NE(g, nullptr);
+    std::vector<bool> seenLate;
+    AddFrameProbe(t)->onLateUpdate = [&] { seenLate.push_back(ParentalGate::IsShown()); };
+    Press(t, g->RectClose());
+    EXPECT_EQ(seenLate, (std::vector<bool>{true, true})) << "still up through the frames of the press and the release";
+    EXPECT_FALSE(ParentalGate::IsShown());
+    EXPECT_EQ(CountGates(t), 0);
+}
+
+TEST(ParentalGate, NoPressReachesAScreenBeneathWhileTheGateIsUp) {
+    TestEngine t;
+    ParentalGate* g = OpenGate(t);
+    ASSERT_NE(g, nullptr);
+    // Screens that do not ask IsShown: the gate in front takes every press.
+    const Rect wrong = g->RectReplies()[size_t(SlotOf(*g, false))];
+    const Rect msg = Popup::RectMessage();
+    const Rect bg = Popup::RectBg();
+    struct Case {
+        const char* what;
+        Rect rect;
+    };
+    const Case cases[] = {
+        {"an answer button", wrong},
+        {"the message", {msg.x + 20, msg.y + 20, 100, 40}},
+        {"the dialog's corner", {bg.xMax() - 60, 10, 40, 20}},
+        {"beside the dialog", {0, 200, bg.x - 4, 40}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* screen = test::AddScreen(t, c.rect);
+        t.Frames(1);
+        Press(t, c.rect);
+        EXPECT_EQ(screen->presses, 0);
+        EXPECT_TRUE(ParentalGate::IsShown());
+        screen->gameObject().SetActive(false);
+    }
+    EXPECT_EQ(t.backend.CountSounds("wrong_tap"), 1) << "only the answer button was the gate's";
+
+    // Once the gate has gone, the same button works again.
+    auto* screen = test::AddScreen(t, cases[1].rect, true);
+    Press(t, g->RectClose());
+    Press(t, cases[1].rect);
+    EXPECT_EQ(screen->presses, 1);
+    EXPECT_TRUE(t.backend.openedUrls().empty());
+}
+
+TEST(ParentalGate, TheRowOfAnswersTakesThePlaceOfTheConfirmButtonCentredOnTheScreen) {
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = {{800, 480}, {480, 320}, {1280, 720}, {1024, 768}, {801, 480}, {2960, 1440}, {480, 800}};
+    for (const Size& sz : sizes) {
+        SCOPED_TRACE(testing::Message() << sz.w << "x" << sz.h);
+        TestEngine t({}, sz.w, sz.h);
+        ParentalGate* g = OpenGate(t);
+        ASSERT_NE(g, nullptr);
+        const Rect center = Popup::RectBtnCenter(), bg = Popup::RectBg();
+        const auto& r = g->RectReplies();
+        const float gap = 0.1f * center.width;
+        for (size_t i = 0; i < r.size(); ++i) {
+            EXPECT_FLOAT_EQ(r[i].y, center.y);
+            EXPECT_FLOAT_EQ(r[i].width, center.width);
+            EXPECT_FLOAT_EQ(r[i].height, center.height);
+            if (i) {
+                EXPECT_NEAR(r[i].x - r[i - 1].xMax(), gap, 1e-3f);
+            }
+        }
+        EXPECT_NEAR(r.front().x, float(sz.w) - r.back().xMax(), 1e-3f) << "as much room left as right";
+        const float s = GUIScale::Scale();
+        EXPECT_TRUE(test::RectNear(g->RectClose(), {bg.x, bg.y, 48 * s, 48 * s}));
+    }
+    // The same by hand on 800 x 480 (scale 1.5): buttons of 96 with gaps of 9.6.
+    TestEngine t({}, 800, 480);
+    ParentalGate* g = OpenGate(t);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(test::RectNear(g->RectReplies()[0], {140.8f, 361.5f, 96, 96}));
+    EXPECT_TRUE(test::RectNear(g->RectReplies()[4], {563.2f, 361.5f, 96, 96}));
+    EXPECT_TRUE(test::RectNear(g->RectClose(), {80.08f, 0, 72, 72}));
+}
+
+TEST(ParentalGate, LoadingAnotherSceneRemovesTheGateWithoutOpeningAnything) {
+    TestEngine t;
+    ASSERT_NE(OpenGate(t), nullptr);
+    ASSERT_TRUE(t.engine->LoadScene("GuiShowcase"));
+    t.Frames(2);
+    EXPECT_FALSE(ParentalGate::IsShown());
+    EXPECT_EQ(CountGates(t), 0);
+    EXPECT_TRUE(t.backend.openedUrls().empty());
+}
+
+TEST(ParentalGate, ATapOnACardUnderTheGateTurnsNothing) {
+    test::GameScene game;
+    ASSERT_TRUE(game.loaded);
+    game.Run(2.1f);  // past the faces shown at the start
+    auto cards = game.Cards();
+    ASSERT_FALSE(cards.empty());
+    ASSERT_EQ(game.OpenCount(), 0);
+    const int flips = game.Sounds("flip");
+    ParentalGate::OpenURLWithExplanation(kUrl, kExplanation);
+    game.t.Frames(1);
+    for (auto* c : cards) game.TapCard(c);
+    EXPECT_EQ(game.OpenCount(), 0);
+    EXPECT_EQ(game.Sounds("flip"), flips);
+    EXPECT_TRUE(ParentalGate::IsShown());
+
+    // Closed, the table takes taps again.
+    ParentalGate* g = ParentalGate::Instance();
+    game.Tap({g->RectClose().x + 4, g->RectClose().y + 4});
+    ASSERT_FALSE(ParentalGate::IsShown());
+    game.TapCard(cards[0]);
+    EXPECT_TRUE(cards[0]->IsOpen());
+    EXPECT_TRUE(game.t.backend.openedUrls().empty());
+}
+
+}  // namespace
+}  // namespace pairs
