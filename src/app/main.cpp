@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Ads.h"
 #include "platform/Engine.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -35,11 +36,12 @@ const char* kUsage =
     "  --fixed-step S         advance game time by S seconds per frame\n"
     "  --input-script FILE    replay input from FILE (see docs/formats.md)\n"
     "  --log FILE             also write the log to FILE\n"
+    "  --ads demo|none        the advertising network: child-safe house ads, or none (default)\n"
     "  --headless             run without a window (for checks); needs --frames\n";
 
 struct Options {
     int width = 0, height = 0;
-    bool fullScreen = false, headless = false;
+    bool fullScreen = false, headless = false, demoAds = false;
     std::string scene, assets, dataDir, lang, screenshot, inputScript, logFile;
     uint32_t seed = 0;
     long frames = 0;
@@ -118,6 +120,9 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             if (!(o.fixedStep > 0 && o.fixedStep <= 1)) return Fail("--fixed-step needs seconds between 0 and 1");
         } else if (f == "--input-script") {
             if (!value(o.inputScript)) return Fail("--input-script needs a file");
+        } else if (f == "--ads") {
+            if (!value(v) || (v != "demo" && v != "none")) return Fail("--ads needs 'demo' or 'none'");
+            o.demoAds = v == "demo";
         } else if (f == "--log") {
             if (!value(o.logFile)) return Fail("--log needs a file");
         } else {
@@ -179,6 +184,7 @@ int main(int argc, char** argv) {
         backend = scripted.get();
     }
 
+    platform::ads::MobileAds::UseDemoNetwork(o.demoAds);
     platform::Engine engine(*backend, eo);
     auto& loc = engine.localization();
     loc.ChooseStartLanguage(platform::Localization::DeviceLanguageFromEnvironment());

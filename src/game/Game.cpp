@@ -55,6 +55,7 @@ void Game::OnAwake() {
 }
 
 void Game::Start() {
+    LayOutOverlay();
     isRoundWon = false;
     if (showInstructionPopupAtStart && !instructions.empty()) {
         isShowingInstructionsAtStart = true;
@@ -62,6 +63,7 @@ void Game::Start() {
         StartNewRound();
         if (Assets* assets = Assets::Instance()) PlaySound(assets->audioNewRound);
     }
+    BuildExplanationText();  // in the language of this moment
 }
 
 bool Game::IsInteractable() { return !isRoundWon && !isShowingInstructionsAtStart && !isShowingGameExplanation; }
@@ -76,11 +78,6 @@ void Game::Update() {
 }
 
 void Game::LateUpdate() { wasClickOnGUI = false; }
-
-void Game::OnGUI() {
-    if (Assets* assets = Assets::Instance()) platform::GUI::SetSkin(assets->guiSkin());
-    DrawCustomGameGUI();
-}
 
 void Game::CheckVictory() {
     if (AreVictoryConditionsMet()) OnRoundWon();

@@ -47,7 +47,8 @@ public:
 protected:
     void OnAwake() override;
     void Start() override;
-    virtual void DrawInstructionsAtStart() {}
+    // The instructions dialog that holds the first round back.
+    virtual void DrawInstructionsAtStart();
     virtual void StartNewRound() = 0;
     // Drawn last on every GUI pass of the game screen; games add their own pictures here.
     virtual void DrawCustomGameGUI() {}
@@ -76,11 +77,26 @@ protected:
     platform::Ref<platform::Camera> gameCamera;
     platform::Ref<platform::AudioSource> audioSource;
 
+public:
+    const std::string& gameExplanationForTests() const { return gameExplanation; }
+    platform::Rect rectExitForTests() const { return rectExit; }
+    platform::Rect rectBtnQForTests() const { return rectBtnQ; }
+
+protected:
     // The overlay's layout, in GUI pixels, and the help dialog's text.
     platform::Rect rectBtnNext, rectInstructions, rectInstructionsBg, rectExit, rectBtnQ;
 
+    // The exit button: leave for the difficulty screen, and sometimes show an advertisement.
+    void OnClosePressed();
+
 private:
     std::string gameExplanation;
+
+    void LayOutOverlay();
+    void BuildExplanationText();
+    void DrawInstructions();
+    void DrawGameExplanation();
+    void DrawNextButton();
 
     void LoadNextScene();
     platform::Sequence LoadNextSceneAfterDelay();

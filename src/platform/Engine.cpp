@@ -396,6 +396,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
         op->failed = true;
         return op;
     }
+    op->requestedInFrame = frame_;
     pendingLoad_ = op;
     return op;
 }
@@ -629,7 +630,9 @@ void Engine::Step(float dt) {
     // 3
     if (pendingScene_) {
         SwitchScene(std::move(pendingScene_));
-    } else if (pendingLoad_) {
+    } else if (pendingLoad_ && (pendingLoad_->requestedInFrame < frame_ || !inFrame_)) {
+        // A load asked for during this frame switches in the next one, so that the frame
+        // that asked finishes on the scene it began with.
         auto op = std::move(pendingLoad_);
         inFrame_ = false;
         bool ok = LoadScene(op->sceneName);

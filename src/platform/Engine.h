@@ -41,6 +41,7 @@ struct AsyncOperation {
     float progress = 0;  // 0 to 1
     bool isDone = false;
     bool failed = false;
+    uint64_t requestedInFrame = 0;  // switches in a later frame than the one that asked
 };
 
 struct EngineOptions {

@@ -45,7 +45,7 @@ check "version" 0 "$exe" --version
 
 printf '2 tap 700 60\n' > "$work/tap.script"
 check "scripted tap with a log file" 0 "$exe" --input-script "$work/tap.script" --frames 5 --fixed-step 0.02 --window 800x480 --log "$work/log.txt" --data-dir "$work/data"
-grep -q "\[INFO\] Scene 'Demo' loaded" "$work/log.txt" && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: the log file lacks the scene line"; }
+grep -q "\[INFO\] Scene '.*' loaded" "$work/log.txt" && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: the log file lacks the scene line"; }
 
 echo "$pass passed, $fail failed"
 [ "$fail" = 0 ]

@@ -80,10 +80,11 @@ public:
         for (int i = 0; i < n; ++i) engine->Step(dt);
     }
     void Run(float seconds) { Frames(int(seconds * 60 + 0.5f)); }
-    // A tap takes two frames: the press, then the release.
+    // A tap takes two frames, the press and then the release; a scene load that the release
+    // asked for switches in the frame after, so a third frame lets it land.
     void Tap(platform::Vector2 p) {
         backend.Tap(p);
-        Frames(2);
+        Frames(3);
     }
     // Like a finger on the mouse: press, a few moves over frames, release where it ended.
     void Drag(platform::Vector2 from, float dx, int steps = 4) {
@@ -94,7 +95,7 @@ public:
             Frames(1);
         }
         backend.MouseUp({from.x + dx, from.y});
-        Frames(1);
+        Frames(2);
     }
     template <class T>
     T* Find() const {
