@@ -52,6 +52,9 @@ void Game::OnGUI() {
     }
     if (timerDisplay) timerDisplay->UnfreezeTimer();
 
+    // The game's own pictures (the assistant) go first, so the instruction line stays
+    // readable where the assistant reaches into it.
+    DrawCustomGameGUI();
     if (!isRoundWon) DrawInstructions();
     else if (!AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY) DrawNextButton();
 
@@ -65,7 +68,6 @@ void Game::OnGUI() {
         if (assets) PlaySound(assets->audioButtonPress);
         isShowingGameExplanation = true;  // the dialog is drawn from the next pass on
     }
-    DrawCustomGameGUI();
 }
 
 void Game::DrawInstructionsAtStart() {

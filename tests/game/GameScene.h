@@ -177,4 +177,20 @@ inline std::filesystem::path WriteSceneWithFewerPictures(const std::filesystem::
     return dir;
 }
 
+// A copy of the real scene whose table uses the game's default field (2.2 x 1.9 around
+// (0, 0.2, 0)), for checks of the layout rules themselves.
+inline std::filesystem::path WriteSceneWithDefaultField(const std::filesystem::path& dir, const std::string& name) {
+    std::ifstream in(std::string(PAIRS_ASSETS_DIR) + "/scenes/GameMemoryCards.json");
+    platform::Json doc = platform::Json::parse(in);
+    for (auto& c : doc["objects"][0]["components"])
+        if (c["type"] == "GameMemory") {
+            c["fields"]["fieldMaxWidth"] = 2.2;
+            c["fields"]["fieldMaxHeight"] = 1.9;
+            c["fields"]["tableCenterPos"] = platform::Json::array({0, 0.2, 0});
+        }
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / (name + ".json")) << doc.dump(1);
+    return dir;
+}
+
 }  // namespace pairs::test

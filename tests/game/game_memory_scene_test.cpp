@@ -251,9 +251,13 @@ TEST(GameMemoryScene, CardsFillTheFieldInOneDirectionCentredOnTheTable) {
         {12, 4, 3, 0.848214f, 0.466518f, -0.653125f, -0.699777f, 0.853125f},  // height-limited
         {6, 6, 1, 0.676923f, 0.372308f, 0, -0.930769f, 0.2f},                 // width-limited
     };
+    auto dir = test::WriteSceneWithDefaultField(test::MakeTempDir("field"), "GameMemoryDefaultField");
     for (auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cards) + " in " + std::to_string(c.columns));
-        GameScene g(c.cards, c.columns);
+        SceneOptions o = GameScene::WithCounts(c.cards, c.columns);
+        o.scene = "GameMemoryDefaultField";
+        o.extraAssets = dir;
+        GameScene g(o);
         auto cards = g.Cards();
         ASSERT_EQ(int(cards.size()), c.cards);
         auto pos = [&](int i) { return cards[size_t(i)]->transform().position(); };
@@ -267,6 +271,7 @@ TEST(GameMemoryScene, CardsFillTheFieldInOneDirectionCentredOnTheTable) {
         EXPECT_NEAR(pos(c.cards - 1).y, pos(0).y + c.vertStep * float(c.rows - 1), 1e-5) << "rows " << c.rows;
         EXPECT_EQ(test::Errors(), 0);
     }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(GameMemoryScene, AnIncompleteLastRowStartsAtTheLeft) {
