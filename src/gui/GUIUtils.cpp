@@ -178,6 +178,23 @@ void GUIUtils::DrawLabelCentered(const Rect& r, const std::string& text) {
     DrawText(r, text, USE_SHADED_LABELS, CustomStyle::LABEL_CENTERED_SHADE, CustomStyle::LABEL_CENTERED);
 }
 
+void GUIUtils::DrawLabelCenteredOnOneLine(const Rect& r, const std::string& text) {
+    DrawOnOneLine(r, text, CustomStyle::LABEL_CENTERED);
+}
+
+void GUIUtils::DrawOnOneLine(const Rect& r, const std::string& text, CustomStyle id) {
+    const platform::GUIStyle& base = GetStyle(id);
+    platform::GUIStyle style = base;
+    style.wordWrap = false;
+    // A long name in some languages: smaller letters rather than a second line that
+    // spills out of the button.
+    float width = style.CalcSize(text).x;
+    float room = r.width - float(style.padding.left + style.padding.right);
+    if (width > room && width > 0 && style.fontSize > 0)
+        style.fontSize = std::max(8, int(float(style.fontSize) * room / width));
+    platform::GUI::Label(r, text, style);
+}
+
 void GUIUtils::DrawHeader(const Rect& r, const std::string& text) {
     DrawText(r, text, USE_SHADED_HEADERS, CustomStyle::HEADER_SHADE, CustomStyle::HEADER);
 }

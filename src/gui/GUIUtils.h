@@ -48,6 +48,9 @@ public:
     // Drawing: only during a GUI pass, with the shared skin made current by the caller.
     static void DrawLabel(const platform::Rect& r, const std::string& text);
     static void DrawLabelCentered(const platform::Rect& r, const std::string& text);
+    // Centred on one line, with smaller letters when the text would not fit.
+    static void DrawLabelCenteredOnOneLine(const platform::Rect& r, const std::string& text);
+    static void DrawOnOneLine(const platform::Rect& r, const std::string& text, CustomStyle style);
     static void DrawHeader(const platform::Rect& r, const std::string& text);
     static void DrawHeaderWhite(const platform::Rect& r, const std::string& text);
     // A button in the custom style; the label (none when null) is drawn on top of it in the

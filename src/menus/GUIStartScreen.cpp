@@ -112,7 +112,8 @@ void GUIStartScreen::OnGUI() {
     auto* source = audioSource.Get();
 
     if (texLogo) platform::GUI::DrawTexture(rectTitle, texLogo.get());
-    GUIUtils::DrawHeader(rectTitleText, LanguageUtils::Get("STR_GAME_TITLE"));
+    // Inside the logo's ribbon: a long title gets smaller letters rather than a second line.
+    GUIUtils::DrawOnOneLine(rectTitleText, LanguageUtils::Get("STR_GAME_TITLE"), CustomStyle::HEADER);
 
     if (GUIUtils::DrawButton(rectStartBtn, nullptr, CustomStyle::BTN_PLAY)) {
         AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
@@ -126,7 +127,7 @@ void GUIStartScreen::OnGUI() {
         AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
         StartLoading("LanguageSetup");
     }
-    GUIUtils::DrawLabelCentered(rectCurLanguageLabel, LanguageUtils::GetCurLanguageIndigenousName());
+    GUIUtils::DrawLabelCenteredOnOneLine(rectCurLanguageLabel, LanguageUtils::GetCurLanguageIndigenousName());
 
     if (GUIUtils::DrawButton(rectPrivacyPolicyButton, "", CustomStyle::BTN_LANGUAGE)) {
         AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);

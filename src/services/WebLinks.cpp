@@ -125,7 +125,7 @@ std::string WebLinks::GetLocalizedMacListing(const std::string& appStoreURL) { r
 
 void WebLinks::DrawMoreGamesButton() {
     if (GUIUtils::DrawButton(GUIUtils::MakeRect(-128, -52, 124, 48), nullptr, CustomStyle::BTN_4_1)) OpenMoreGames();
-    GUIUtils::DrawLabelCentered(GUIUtils::MakeRect(-120, -52, 108, 48), LanguageUtils::Get("STR_MORE_GAMES"));
+    GUIUtils::DrawLabelCenteredOnOneLine(GUIUtils::MakeRect(-120, -52, 108, 48), LanguageUtils::Get("STR_MORE_GAMES"));
 }
 
 void WebLinks::RefreshLinkSettings(platform::Component* component) {

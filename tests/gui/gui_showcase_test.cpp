@@ -51,7 +51,7 @@ TEST(GuiShowcase, EveryPageDrawsItsPartOfTheToolkit) {
     auto shown = t.backend.TextsDrawn();
     for (auto name : kCustomStyleNames)
         EXPECT_EQ(std::count(shown.begin(), shown.end(), std::string(name)), 1) << name;
-    for (const char* tex : {"textures/btn_play.svg", "textures/btn_ok.svg", "textures/btn_skip.svg", "textures/btn_4x1.svg"})
+    for (const char* tex : {"textures/btn_play_wide.svg", "textures/btn_ok.svg", "textures/btn_skip.svg", "textures/btn_4x1.svg"})
         EXPECT_FALSE(test::QuadsWithTexture(t.backend.lastFrame(), tex).empty()) << tex;
 
     // 3: the round timer, counting.
