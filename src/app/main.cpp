@@ -199,10 +199,20 @@ int main(int argc, char** argv) {
     bool screenshotOk = true;
     // For tools/measure_run.sh: when the first frame has been presented, by the wall clock.
     const bool reportTiming = std::getenv("CASTLE_PAIRS_TIMING") != nullptr;
+    std::string lastScene = engine.activeSceneName();
     auto step = [&](float dt) {
         if (o.fixedStep > 0) dt = o.fixedStep;
+        timespec t0, t1;
+        if (reportTiming) clock_gettime(CLOCK_MONOTONIC, &t0);
         engine.Step(dt);
         ++frame;
+        if (reportTiming && engine.activeSceneName() != lastScene) {
+            // The frame that switched scenes, with the new scene's first drawing in it.
+            clock_gettime(CLOCK_MONOTONIC, &t1);
+            double ms = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
+            std::fprintf(stderr, "scene-switch-ms %.2f %s -> %s\n", ms, lastScene.c_str(), engine.activeSceneName().c_str());
+            lastScene = engine.activeSceneName();
+        }
         if (frame == 1 && reportTiming) {
             timespec ts;
             clock_gettime(CLOCK_REALTIME, &ts);

@@ -390,6 +390,45 @@ TextureInfo SdlBackend::LoadTexture(const std::string& path) { return textures_-
 
 Resolution SdlBackend::TextureRasterSize(int id) const { return textures_->RasterSize(id); }
 
+// Most quads are upright rectangles with an upright (or mirrored) piece of their image:
+// those go through the renderer's copy, which the software renderer does far faster than
+// general triangles. Anything turned or skewed falls back to geometry.
+bool SdlBackend::DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const SDL_Color& col) {
+    const auto& p = c.corners;
+    const auto& uv = c.uv;
+    if (p[0].y != p[1].y || p[3].y != p[2].y || p[0].x != p[3].x || p[1].x != p[2].x) return false;
+    if (uv[0].y != uv[1].y || uv[3].y != uv[2].y || uv[0].x != uv[3].x || uv[1].x != uv[2].x) return false;
+    if (p[1].x <= p[0].x || p[3].y <= p[0].y) return false;
+    SDL_FRect dst{p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y};
+    if (!tex) {
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+        SDL_RenderFillRectF(renderer_, &dst);
+        return true;
+    }
+    int tw = 0, th = 0;
+    if (SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th) != 0 || tw <= 0 || th <= 0) return false;
+    float u0 = uv[0].x, u1 = uv[1].x, v0 = uv[0].y, v1 = uv[3].y;
+    int flip = SDL_FLIP_NONE;
+    if (u1 < u0) {
+        std::swap(u0, u1);
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (v1 < v0) {
+        std::swap(v0, v1);
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    if (u0 < -1e-4f || v0 < -1e-4f || u1 > 1.0001f || v1 > 1.0001f) return false;  // repeats: not a copy
+    SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))),
+                 std::max(1, int(std::lround((u1 - u0) * float(tw)))), std::max(1, int(std::lround((v1 - v0) * float(th))))};
+    SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(tex, col.a);
+    SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    return true;
+}
+
 void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
     const Color& cc = frame.clearColor;
     SDL_SetRenderDrawColor(renderer_, ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a));
@@ -423,6 +462,7 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
         }
         SDL_Color col{ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), ToByte(c.color.a)};
         if (col.a == 0) continue;
+        if (DrawAxisAligned(c, tex, col)) continue;
         SDL_Vertex v[4];
         for (int k = 0; k < 4; ++k) {
             v[k].position = {c.corners[k].x, c.corners[k].y};

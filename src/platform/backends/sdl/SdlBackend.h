@@ -12,6 +12,8 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+struct SDL_Texture;
+struct SDL_Color;
 
 namespace platform {
 
@@ -99,6 +101,7 @@ private:
     void RequestQuit(std::vector<InputEvent>& out);
     void CancelTouches(std::vector<InputEvent>& out);
     void Draw(const DrawList& frame, const std::vector<int>& textureIds);
+    bool DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const SDL_Color& col);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;

@@ -1,0 +1,42 @@
+// Scene switches the player waits for: the start screen coming in, and the difficulty
+// screen giving way to a 12-card table (load, creation and the first frame).
+#include <benchmark/benchmark.h>
+
+#include "BenchEngine.h"
+#include "game/GameMemory.h"
+#include "menus/GUIStartScreen.h"
+
+namespace {
+
+using pairs::bench::BenchEngine;
+
+void BM_SwitchDifficultyToGame12Cards(benchmark::State& state) {
+    BenchEngine b;
+    b.backend.platform = platform::RuntimePlatform::Android;  // no window-size screen
+    pairs::GameMemory::numCards = 12;
+    pairs::GameMemory::numColumns = 4;
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.engine->LoadScene("DifficultySelection");
+        b.engine->Step(1.f / 60);
+        state.ResumeTiming();
+        b.engine->LoadScene("GameMemoryCards");
+        b.engine->Step(1.f / 60);
+    }
+    pairs::GameMemory::numCards = 6;
+    pairs::GameMemory::numColumns = 3;
+}
+BENCHMARK(BM_SwitchDifficultyToGame12Cards)->Unit(benchmark::kMillisecond);
+
+void BM_StartScreenFirstFrame(benchmark::State& state) {
+    BenchEngine b;
+    b.backend.platform = platform::RuntimePlatform::Android;
+    for (auto _ : state) {
+        pairs::GUIStartScreen::ResetForNewRun();
+        b.engine->LoadScene("StartScreen");
+        b.engine->Step(1.f / 60);
+    }
+}
+BENCHMARK(BM_StartScreenFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
