@@ -8,7 +8,8 @@
 // is soft on purpose: sine-based voices, smooth attacks and releases, gentle
 // low-pass filtering and no buzzer-like sound for a wrong move.
 //
-// Output: 16-bit PCM, mono, 22050 Hz. Deterministic (fixed noise seeds).
+// Output: 16-bit PCM, stereo (both channels alike), 44100 Hz: the mixer's own format, so the
+// game loads the files without converting them. Deterministic (fixed noise seeds).
 
 #include <algorithm>
 #include <array>
@@ -30,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kRate = 22050;
+constexpr int kRate = 44100;
 constexpr double kPi = 3.14159265358979323846;
 
 using Buffer = std::vector<double>;
@@ -939,7 +940,7 @@ std::vector<std::int16_t> toPcm(const Buffer& x) {
 }
 
 void writeWav(const fs::path& path, const std::vector<std::int16_t>& pcm) {
-  const std::uint32_t dataBytes = static_cast<std::uint32_t>(2 * pcm.size());
+  const std::uint32_t dataBytes = static_cast<std::uint32_t>(4 * pcm.size());
   std::vector<unsigned char> bytes(44 + dataBytes);
   std::size_t at = 0;
   auto tag = [&](const char* t) {
@@ -960,14 +961,17 @@ void writeWav(const fs::path& path, const std::vector<std::int16_t>& pcm) {
   tag("fmt ");
   put32(16);         // fmt chunk size
   put16(1);          // PCM
-  put16(1);          // mono
+  put16(2);          // stereo
   put32(kRate);
-  put32(kRate * 2);  // bytes per second
-  put16(2);          // bytes per frame
+  put32(kRate * 4);  // bytes per second
+  put16(4);          // bytes per frame
   put16(16);         // bits per sample
   tag("data");
   put32(dataBytes);
-  for (std::int16_t s : pcm) put16(static_cast<std::uint16_t>(s));
+  for (std::int16_t s : pcm) {
+    put16(static_cast<std::uint16_t>(s));
+    put16(static_cast<std::uint16_t>(s));
+  }
 
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) throw std::runtime_error("cannot open " + path.string() + " for writing: " + std::strerror(errno));

@@ -3,6 +3,9 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <vector>
+#include <thread>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -126,21 +129,61 @@ void TextureStore::Need(int id, float needW, float needH) {
 }
 
 void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
+    struct Job {
+        Entry* e;
+        float want;
+        SDL_Surface* surface = nullptr;
+    };
+    std::vector<Job> jobs;
     for (auto& e : entries_) {
-        if (!e.svg || e.need <= 0) continue;
+        if (!e.svg || e.need <= 0 || e.width <= 0 || e.height <= 0) continue;
         float cap = float(kMaxRaster) / float(std::max(1, std::max(e.width, e.height)));
         float want = std::min(e.need, cap);
         // Some slack both ways, so a picture that grows or shrinks a little (an animation)
         // is not rasterised every frame; shrinking waits for the window to get smaller.
         bool grow = !e.texture || want > e.scale * 1.25f;  // never drawn yet, or much larger now
         bool shrink = e.shrinkSerial != shrinkSerial && want * 2 < e.scale;
-        if (!grow && !shrink) continue;
-        if (!Rasterise(e, want)) {
-            Log::Warning("Could not rasterise " + e.path + " at " + std::to_string(int(float(e.width) * want)) +
-                         " px: " + SDL_GetError());
-            e.scale = want;  // keep the old raster rather than retrying every frame
-        }
         e.shrinkSerial = shrinkSerial;
+        if (grow || shrink) jobs.push_back({&e, want});
+    }
+    if (jobs.empty()) return;
+    // A new screen brings many pictures at once: rasterise them side by side (the SVG
+    // loader keeps no shared state), then hand the pixels to the renderer here.
+    auto raster = [](Job& j) {
+        Entry& e = *j.e;
+        int w = std::max(1, int(std::lround(float(e.width) * j.want)));
+        int h = std::max(1, int(std::lround(float(e.height) * j.want)));
+        SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
+        j.surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+        if (rw) SDL_RWclose(rw);
+    };
+    size_t threads = std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+    if (threads <= 1) {
+        for (auto& j : jobs) raster(j);
+    } else {
+        std::atomic<size_t> next{0};
+        std::vector<std::thread> pool;
+        for (size_t t = 0; t < threads; ++t)
+            pool.emplace_back([&] {
+                for (size_t i; (i = next.fetch_add(1)) < jobs.size();) raster(jobs[i]);
+            });
+        for (auto& t : pool) t.join();
+    }
+    for (auto& j : jobs) {
+        Entry& e = *j.e;
+        SDL_Texture* t = j.surface ? Upload(j.surface) : nullptr;
+        if (!t) {
+            Log::Warning("Could not rasterise " + e.path + " at " + std::to_string(int(float(e.width) * j.want)) + " px");
+            e.scale = j.want;  // keep the old raster rather than retrying every frame
+        } else {
+            if (e.texture) SDL_DestroyTexture(e.texture);
+            e.texture = t;
+            e.rasterWidth = j.surface->w;
+            e.rasterHeight = j.surface->h;
+            e.scale = j.want;
+            ++rasters;
+        }
+        if (j.surface) SDL_FreeSurface(j.surface);
     }
 }
 
