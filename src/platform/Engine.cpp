@@ -409,7 +409,12 @@ void Engine::SwitchScene(std::unique_ptr<Scene> next) {
     auto comps = std::move(pendingComponents_);
     pendingComponents_.clear();
     for (auto* c : comps) Register(c);
+    auto loadBefore = pendingLoad_;
     AwakeAndEnable(comps);
+    // A load the new scene asked for while it was created waits until the scene has had a
+    // frame, also when the scene came in outside a frame (the first scene of a run).
+    if (pendingLoad_ && pendingLoad_ != loadBefore && !switchingInFrame_ && !inFrame_)
+        pendingLoad_->requestedInFrame = frame_ + 1;
 }
 
 void Engine::Register(Component* c) {
@@ -635,7 +640,9 @@ void Engine::Step(float dt) {
         // that asked finishes on the scene it began with.
         auto op = std::move(pendingLoad_);
         inFrame_ = false;
+        switchingInFrame_ = true;
         bool ok = LoadScene(op->sceneName);
+        switchingInFrame_ = false;
         inFrame_ = true;
         op->progress = 1;
         op->isDone = true;

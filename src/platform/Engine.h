@@ -150,6 +150,7 @@ private:
     void RenderWorld();
     bool staging_ = false;
     bool inFrame_ = false;
+    bool switchingInFrame_ = false;  // the scene step of a frame is switching scenes
     std::vector<Component*> pendingComponents_;
     Vector2 lastPointer_;
     int guiFinger_ = -1;
