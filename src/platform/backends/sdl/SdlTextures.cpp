@@ -124,7 +124,12 @@ void TextureStore::Need(int id, float needW, float needH) {
     if (id < 0 || id >= int(entries_.size())) return;
     auto& e = entries_[size_t(id)];
     if (!e.svg || e.width <= 0 || e.height <= 0) return;
-    float scale = std::max(needW / float(e.width), needH / float(e.height));
+    float sx = needW / float(e.width), sy = needH / float(e.height);
+    // A picture stretched out of its shape (a speech bubble, a wide button) would need a
+    // raster sized for its longer side in both directions: the meeting point of the two
+    // keeps it sharp enough at a fraction of the pixels.
+    float hi = std::max(sx, sy), lo = std::min(sx, sy);
+    float scale = hi > 2 * lo ? std::sqrt(hi * lo) : hi;
     if (scale > 0 && std::isfinite(scale)) e.need = std::max(e.need, scale);
 }
 
