@@ -38,6 +38,8 @@ void Game::OnGUI() {
     // Frozen first; only a pass that reaches the game's own controls lets time count.
     if (timerDisplay) timerDisplay->FreezeTimer();
     if (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown()) return;
+    // A load that could not start (its scene is missing) was logged; the game goes on.
+    if (loadingLevelProgress && loadingLevelProgress->failed) loadingLevelProgress.reset();
     if (loadingLevelProgress) {
         Popup::DrawLoadingLevelProgress(loadingLevelProgress);
         return;

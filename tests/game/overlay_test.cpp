@@ -2,6 +2,8 @@
 // dialog and the timer, the instruction line, the assistant.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "GameScene.h"
 #include "game/TimerDisplay.h"
 #include "localization/LanguageUtils.h"
@@ -137,4 +139,27 @@ TEST(Overlay, TheAssistantShowsOnWideScreensOnly) {
             if (cmd.texture && cmd.texture->path.find("pony_") != std::string::npos) ++ponies;
         EXPECT_EQ(ponies, c.shown ? 1 : 0) << c.w << "x" << c.h;
     }
+}
+
+TEST(Overlay, AnExitWhoseSceneIsMissingLeavesTheGamePlayable) {
+    // An asset folder whose "DifficultySelection" is broken, searched before the real one.
+    auto dir = pairs::test::MakeTempDir("nomenu");
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "scenes" / "DifficultySelection.json") << "{ not json";
+    SceneOptions o;
+    o.extraAssets = dir;
+    GameScene g(o);
+    ASSERT_TRUE(g.game);
+    g.Run(2.5f);
+    platform::Log::ClearCapture();
+    g.Tap(Centre(g.game->rectExitForTests()));
+    g.t.Frames(2);
+    EXPECT_EQ(g.t.engine->activeSceneName(), "GameMemoryCards");
+    EXPECT_EQ(pairs::test::Errors(), 1) << "one line for the scene that could not load";
+    EXPECT_TRUE(g.game->IsInteractable());
+    EXPECT_EQ(QuadsInside(g, g.game->rectExitForTests()), 1) << "the overlay is back, not a loading line for ever";
+    auto* card = g.Cards()[0];
+    g.TapCard(card);
+    EXPECT_TRUE(card->IsOpen()) << "the table still takes taps";
+    std::filesystem::remove_all(dir);
 }
