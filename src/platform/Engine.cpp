@@ -259,46 +259,51 @@ std::filesystem::path Engine::ResolveAsset(const std::string& path) const {
 
 bool Engine::SceneExists(const std::string& name) const { return !ResolveAsset("scenes/" + name + ".json").empty(); }
 
-std::shared_ptr<Texture> Engine::LoadTexture(const std::string& path) {
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    auto file = ResolveAsset(path);
+namespace {
+// Textures and sounds load the same way: cached by path, found in the asset folders, read
+// by the backend; a fault is one error line and no asset.
+template <class Asset, class Read, class Fill>
+std::shared_ptr<Asset> LoadCached(std::map<std::string, std::shared_ptr<Asset>>& cache, const std::string& path,
+                                  const std::filesystem::path& file, const char* kind, Read read, Fill fill) {
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
     if (file.empty()) {
-        Log::Error("Texture '" + path + "' was not found in the asset folders");
+        Log::Error(std::string(kind) + " '" + path + "' was not found in the asset folders");
         return nullptr;
     }
-    TextureInfo info = backend_.LoadTexture(file.string());
+    auto info = read(file.string());
     if (info.id < 0) {
-        Log::Error("Texture '" + path + "' could not be read");
+        Log::Error(std::string(kind) + " '" + path + "' could not be read");
         return nullptr;
     }
-    auto t = std::make_shared<Texture>();
-    t->path = path;
-    t->width = info.width;
-    t->height = info.height;
-    t->backendId = info.id;
-    textures_[path] = t;
-    return t;
+    auto a = std::make_shared<Asset>();
+    a->path = path;
+    a->backendId = info.id;
+    fill(*a, info);
+    cache[path] = a;
+    return a;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Engine::LoadTexture(const std::string& path) {
+    auto cached = textures_.find(path);
+    if (cached != textures_.end()) return cached->second;
+    return LoadCached(
+        textures_, path, ResolveAsset(path), "Texture", [&](const std::string& f) { return backend_.LoadTexture(f); },
+        [](Texture& t, const TextureInfo& info) {
+            t.width = info.width;
+            t.height = info.height;
+        });
 }
 
 std::shared_ptr<AudioClip> Engine::LoadAudio(const std::string& path) {
-    if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    auto file = ResolveAsset(path);
-    if (file.empty()) {
-        Log::Error("Sound '" + path + "' was not found in the asset folders");
-        return nullptr;
-    }
-    ClipInfo info = backend_.LoadAudio(file.string());
-    if (info.id < 0) {
-        Log::Error("Sound '" + path + "' could not be read");
-        return nullptr;
-    }
-    auto c = std::make_shared<AudioClip>();
-    c->path = path;
-    c->name = std::filesystem::path(path).stem().string();
-    c->length = info.lengthSeconds;
-    c->backendId = info.id;
-    clips_[path] = c;
-    return c;
+    auto cached = clips_.find(path);
+    if (cached != clips_.end()) return cached->second;
+    return LoadCached(
+        clips_, path, ResolveAsset(path), "Sound", [&](const std::string& f) { return backend_.LoadAudio(f); },
+        [&](AudioClip& c, const ClipInfo& info) {
+            c.name = std::filesystem::path(path).stem().string();
+            c.length = info.lengthSeconds;
+        });
 }
 
 std::shared_ptr<GUISkin> Engine::LoadSkin(const std::string& path) {
