@@ -22,25 +22,34 @@ inline std::filesystem::path MakeTempDir(const std::string& tag) {
     return dir;
 }
 
+// A fresh engine on a backend: the asset folders (an extra one searched first), the given data
+// folder, a fixed seed, a quiet log and, as the program does with an English device, English.
+inline std::unique_ptr<platform::Engine> StartTestEngine(platform::Backend& backend, const std::filesystem::path& dataDir,
+                                                         const std::filesystem::path& extraAssets = {}) {
+    platform::EngineOptions o;
+    if (!extraAssets.empty()) o.assetDirs.push_back(extraAssets);
+    o.assetDirs.insert(o.assetDirs.end(), {PAIRS_TEST_ASSETS, PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR});
+    o.dataDir = dataDir;
+    o.seed = 12345;
+    platform::Log::SetStderr(false);
+    platform::Log::ClearCapture();
+    MyAudioSettings::ResetForNewRun();
+    auto engine = std::make_unique<platform::Engine>(backend, o);
+    engine->localization().ChooseStartLanguage("EN");
+    return engine;
+}
+
 class TestEngine {
 public:
-    explicit TestEngine(std::filesystem::path dataDir = {}, int width = 800, int height = 480)
+    explicit TestEngine(std::filesystem::path dataDir = {}, int width = 800, int height = 480,
+                        const std::filesystem::path& extraAssets = {})
         : backend(width, height) {
         if (dataDir.empty()) {
             dataDir = MakeTempDir("data");
             ownsDir_ = true;
         }
         dataDir_ = dataDir;
-        platform::EngineOptions o;
-        o.assetDirs = {PAIRS_TEST_ASSETS, PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};
-        o.dataDir = dataDir;
-        o.seed = 12345;
-        platform::Log::SetStderr(false);
-        platform::Log::ClearCapture();
-        MyAudioSettings::ResetForNewRun();
-        engine = std::make_unique<platform::Engine>(backend, o);
-        // As the program does at start-up, with an English-speaking device.
-        engine->localization().ChooseStartLanguage("EN");
+        engine = StartTestEngine(backend, dataDir_, extraAssets);
     }
     ~TestEngine() {
         engine.reset();

@@ -39,39 +39,10 @@ struct GameFlags : GameMemory {
 };
 
 // A fresh engine as in TestEngine, with an optional asset folder searched first.
-class SceneEngine {
+class SceneEngine : public TestEngine {
 public:
-    SceneEngine(int width, int height, const std::filesystem::path& extraAssets) : backend(width, height) {
-        dataDir_ = MakeTempDir("game");
-        platform::EngineOptions o;
-        if (!extraAssets.empty()) o.assetDirs.push_back(extraAssets);
-        o.assetDirs.insert(o.assetDirs.end(), {PAIRS_TEST_ASSETS, PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR});
-        o.dataDir = dataDir_;
-        o.seed = 12345;
-        platform::Log::SetStderr(false);
-        platform::Log::ClearCapture();
-        MyAudioSettings::ResetForNewRun();
-        engine = std::make_unique<platform::Engine>(backend, o);
-        engine->localization().ChooseStartLanguage("EN");
-    }
-    ~SceneEngine() {
-        engine.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dataDir_, ec);
-    }
-    void Run(float seconds, float dt = 1.f / 60) {
-        int n = int(seconds / dt + 0.5f);
-        for (int i = 0; i < n; ++i) engine->Step(dt);
-    }
-    void Frames(int n, float dt = 1.f / 60) {
-        for (int i = 0; i < n; ++i) engine->Step(dt);
-    }
-
-    platform::HeadlessBackend backend;
-    std::unique_ptr<platform::Engine> engine;
-
-private:
-    std::filesystem::path dataDir_;
+    SceneEngine(int width, int height, const std::filesystem::path& extraAssets)
+        : TestEngine({}, width, height, extraAssets) {}
 };
 
 struct SceneOptions {

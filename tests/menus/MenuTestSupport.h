@@ -35,15 +35,7 @@ public:
         }
         dataDir_ = dataDir;
         WriteScene("StartScreen", R"({"comment": "stand-in", "objects": [{"name": "Start"}]})");
-        platform::EngineOptions o;
-        o.assetDirs = {assetsDir_, PAIRS_TEST_ASSETS, PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};
-        o.dataDir = dataDir_;
-        o.seed = 12345;
-        platform::Log::SetStderr(false);
-        platform::Log::ClearCapture();
-        MyAudioSettings::ResetForNewRun();
-        engine = std::make_unique<platform::Engine>(backend, o);
-        engine->localization().ChooseStartLanguage("EN");
+        engine = StartTestEngine(backend, dataDir_, assetsDir_);
     }
     ~MenuEngine() {
         engine.reset();

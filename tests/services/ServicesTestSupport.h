@@ -15,15 +15,8 @@ namespace pairs::test {
 
 // Restarts t's engine (same data folder) with tests/services/data searched first.
 inline void RestartWithServicesData(TestEngine& t) {
-    platform::EngineOptions o;
-    o.assetDirs = {PAIRS_SOURCE_DIR "/tests/services/data", PAIRS_TEST_ASSETS, PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};
-    o.dataDir = t.dataDir();
-    o.seed = 12345;
     t.engine.reset();
-    MyAudioSettings::ResetForNewRun();
-    platform::Log::ClearCapture();
-    t.engine = std::make_unique<platform::Engine>(t.backend, o);
-    t.engine->localization().ChooseStartLanguage("EN");
+    t.engine = StartTestEngine(t.backend, t.dataDir(), PAIRS_SOURCE_DIR "/tests/services/data");
 }
 
 // Steps frames of dt seconds until pred holds; false if `limit` of real time passes first.
