@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "SdlTestSupport.h"
+#include "platform/backends/sdl/SdlAudio.h"
 
 using namespace platform;
 using namespace sdltest;
@@ -136,3 +137,44 @@ TEST(SilentAudio, EverythingIsANoOp) {
 }
 
 }  // namespace
+
+namespace {
+// Steps the backend's frames until pred holds or two seconds pass.
+template <class Pred>
+bool PollUntil(platform::SdlBackend& b, Pred pred) {
+    for (int i = 0; i < 200 && !pred(); ++i) {
+        std::vector<platform::InputEvent> events;
+        b.PollEvents(events);
+        SDL_Delay(10);
+    }
+    return pred();
+}
+}  // namespace
+
+TEST_F(AudioTest, ALongTrackIsReadInTheBackgroundAndStartsWhenItIsIn) {
+    // Over the background-load size: 13 s of 44.1 kHz mono.
+    auto path = dir / "long.wav";
+    WriteWav(path, 13.f);
+    ASSERT_GE(long(fs::file_size(path)), platform::sdl::Mixer::kBackgroundLoadBytes);
+    auto info = backend->LoadAudio(path.string());
+    ASSERT_GE(info.id, 0);
+    EXPECT_NEAR(info.lengthSeconds, 13.f, 0.01f) << "the length is known at once, from the header";
+
+    backend->PlayClip(7, info.id, true, 1);
+    EXPECT_TRUE(backend->IsSourcePlaying(7)) << "asked for: it counts as playing";
+    EXPECT_TRUE(PollUntil(*backend, [] { return Mix_Playing(-1) > 0; })) << "and really starts once read";
+    EXPECT_TRUE(backend->IsSourcePlaying(7));
+
+    // A second source that is stopped before its track is in never starts.
+    auto path2 = dir / "long2.wav";
+    WriteWav(path2, 13.f);
+    auto info2 = backend->LoadAudio(path2.string());
+    backend->StopSource(7);
+    backend->PlayClip(8, info2.id, false, 1);
+    backend->StopSource(8);
+    EXPECT_FALSE(backend->IsSourcePlaying(8));
+    SDL_Delay(300);
+    std::vector<platform::InputEvent> events;
+    backend->PollEvents(events);
+    EXPECT_EQ(Mix_Playing(-1), 0) << "nothing plays: both were stopped";
+}

@@ -1,5 +1,10 @@
 #include "platform/backends/sdl/SdlAudio.h"
 
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
 #include "platform/Log.h"
 #include "platform/backends/sdl/SdlDetail.h"
 
@@ -24,17 +29,50 @@ Mixer::Mixer() {
 
 Mixer::~Mixer() {
     if (open_) Mix_HaltChannel(-1);
-    for (auto& c : clips_)
+    for (auto& c : clips_) {
+        if (c.loading.valid()) c.chunk = c.loading.get();  // never leave a decode running
         if (c.chunk) Mix_FreeChunk(c.chunk);
+    }
     if (open_) {
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
+namespace {
+// The length of a WAV file from its header alone: the "fmt " byte rate and the "data" size.
+float WavSeconds(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    char head[12];
+    if (!in.read(head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return -1;
+    uint32_t byteRate = 0;
+    for (;;) {
+        unsigned char ch[8];
+        if (!in.read(reinterpret_cast<char*>(ch), 8)) return -1;
+        uint32_t size = uint32_t(ch[4]) | uint32_t(ch[5]) << 8 | uint32_t(ch[6]) << 16 | uint32_t(ch[7]) << 24;
+        if (std::memcmp(ch, "fmt ", 4) == 0) {
+            unsigned char fmt[16];
+            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return -1;
+            byteRate = uint32_t(fmt[8]) | uint32_t(fmt[9]) << 8 | uint32_t(fmt[10]) << 16 | uint32_t(fmt[11]) << 24;
+            in.seekg(std::streamoff(size - 16 + (size & 1)), std::ios::cur);
+        } else if (std::memcmp(ch, "data", 4) == 0) {
+            return byteRate ? float(size) / float(byteRate) : -1;
+        } else {
+            in.seekg(std::streamoff(size + (size & 1)), std::ios::cur);
+        }
+    }
+}
+}  // namespace
+
 ClipInfo Mixer::Load(const std::string& path) {
     Clip c;
-    if (open_) {
+    std::error_code ec;
+    auto bytes = std::filesystem::file_size(path, ec);
+    if (open_ && !ec && bytes >= uintmax_t(kBackgroundLoadBytes)) {
+        c.length = WavSeconds(path);
+        if (c.length < 0) return {};
+        c.loading = std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); });
+    } else if (open_) {
         c.chunk = Mix_LoadWAV(path.c_str());
         if (!c.chunk) return {};
         c.length = bytesPerFrame_ > 0 ? float(c.chunk->alen) / float(bytesPerFrame_ * frequency_) : 0;
@@ -48,13 +86,33 @@ ClipInfo Mixer::Load(const std::string& path) {
         int frame = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
         c.length = frame > 0 && spec.freq > 0 ? float(len) / float(frame * spec.freq) : 0;
     }
-    clips_.push_back(c);
-    return {int(clips_.size()) - 1, c.length};
+    clips_.push_back(std::move(c));
+    return {int(clips_.size()) - 1, clips_.back().length};
 }
 
 Mix_Chunk* Mixer::Chunk(int clip) const {
     if (!open_ || clip < 0 || clip >= int(clips_.size())) return nullptr;
-    return clips_[size_t(clip)].chunk;
+    Clip& c = clips_[size_t(clip)];
+    if (!c.chunk && c.loading.valid() && c.loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        c.chunk = c.loading.get();
+        if (!c.chunk) Log::Error(std::string("A sound could not be read: ") + Mix_GetError());
+    }
+    return c.chunk;
+}
+
+bool Mixer::IsLoading(int clip) const {
+    return open_ && clip >= 0 && clip < int(clips_.size()) && !Chunk(clip) && clips_[size_t(clip)].loading.valid();
+}
+
+void Mixer::Poll() {
+    for (auto& [id, s] : sources_) {
+        if (s.waitingClip < 0 || IsLoading(s.waitingClip)) continue;
+        Mix_Chunk* chunk = Chunk(s.waitingClip);
+        s.waitingClip = -1;
+        if (!chunk) continue;
+        StartOnChannel(s, chunk, s.waitingLoop, s.volume);
+        if (s.waitingPaused && s.channel >= 0) Mix_Pause(s.channel);
+    }
 }
 
 int Mixer::FreeChannel() {
@@ -77,10 +135,23 @@ void Mixer::PlayOneShot(int, int clip, float volume) {
 }
 
 void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
-    Mix_Chunk* chunk = Chunk(clip);
-    if (!chunk) return;
     Source& s = sources_[source];
     s.volume = volume;
+    s.waitingClip = -1;
+    if (IsLoading(clip)) {
+        // Whatever played before stops now; this one starts when its track is in.
+        if (s.channel >= 0) Mix_HaltChannel(s.channel);
+        s.waitingClip = clip;
+        s.waitingLoop = loop;
+        s.waitingPaused = false;
+        return;
+    }
+    Mix_Chunk* chunk = Chunk(clip);
+    if (!chunk) return;
+    StartOnChannel(s, chunk, loop, volume);
+}
+
+void Mixer::StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume) {
     if (s.channel < 0) {
         s.channel = FreeChannel();
         if (s.channel < 0) return;
@@ -94,16 +165,19 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
 
 void Mixer::Pause(int source) {
     auto it = sources_.find(source);
+    if (it != sources_.end() && it->second.waitingClip >= 0) it->second.waitingPaused = true;
     if (open_ && it != sources_.end() && it->second.channel >= 0) Mix_Pause(it->second.channel);
 }
 
 void Mixer::Resume(int source) {
     auto it = sources_.find(source);
+    if (it != sources_.end() && it->second.waitingClip >= 0) it->second.waitingPaused = false;
     if (open_ && it != sources_.end() && it->second.channel >= 0) Mix_Resume(it->second.channel);
 }
 
 void Mixer::Stop(int source) {
     auto it = sources_.find(source);
+    if (it != sources_.end()) it->second.waitingClip = -1;
     if (!open_ || it == sources_.end() || it->second.channel < 0) return;
     int ch = it->second.channel;
     Mix_HaltChannel(ch);
@@ -115,6 +189,7 @@ void Mixer::Stop(int source) {
 
 bool Mixer::IsPlaying(int source) const {
     auto it = sources_.find(source);
+    if (it != sources_.end() && it->second.waitingClip >= 0) return !it->second.waitingPaused;  // starts when in
     if (!open_ || it == sources_.end() || it->second.channel < 0) return false;
     return Mix_Playing(it->second.channel) && !Mix_Paused(it->second.channel);
 }

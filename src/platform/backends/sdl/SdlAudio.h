@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -29,24 +30,35 @@ public:
     void Stop(int source);
     bool IsPlaying(int source) const;
     void SetVolume(int source, float volume);
+    // Once a frame: long tracks decoded meanwhile start on the sources that asked for them.
+    void Poll();
 
     static constexpr int kChannels = 32;
+    // Files at least this long (music) are read on a thread of their own, so a scene that
+    // brings its music does not wait for it; the source starts when it is in.
+    static constexpr long kBackgroundLoadBytes = 1 << 20;
 
 private:
     struct Clip {
-        Mix_Chunk* chunk = nullptr;  // null when silent
+        Mix_Chunk* chunk = nullptr;  // null when silent or still loading
         float length = 0;
+        std::future<Mix_Chunk*> loading;
     };
     struct Source {
         int channel = -1;
         float volume = 1;
+        // A current clip asked for before its track was in.
+        int waitingClip = -1;
+        bool waitingLoop = false, waitingPaused = false;
     };
+    void StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume);
     Mix_Chunk* Chunk(int clip) const;
+    bool IsLoading(int clip) const;
     int FreeChannel();
 
     bool open_ = false;
     int frequency_ = 0, channelsOut_ = 0, bytesPerFrame_ = 0;
-    std::vector<Clip> clips_;
+    mutable std::vector<Clip> clips_;  // a finished background load is taken in on first look
     std::map<int, Source> sources_;
     std::vector<bool> owned_;  // channels kept by a source
 };

@@ -225,6 +225,7 @@ RuntimePlatform SdlBackend::Platform() const {
 // ---- input ------------------------------------------------------------------------
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
+    mixer_->Poll();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ++eventsThisFrame_;
