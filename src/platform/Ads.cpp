@@ -142,6 +142,24 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onCo
 BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
     : adUnitId_(std::move(adUnitId)), size_(size), position_(position), id_(gNextAdId++) {}
 
+namespace {
+// Both kinds of ad load the same way: refused (reported on the layer's thread) unless the
+// requests are tagged as directed at children, else handed to the network on that thread.
+template <class Ad, class Load>
+void RequestLoad(const std::shared_ptr<Ad>& self, const char* what, const std::string& adUnitId, Load load) {
+    if (!RequestAllowed(what, adUnitId)) {
+        RunOnAdsThread([self] {
+            if (!self->IsDestroyed()) self->OnAdFailedToLoad.Raise(kRefused);
+        });
+        return;
+    }
+    AdNetwork* net = &Network();
+    RunOnAdsThread([self, net, load] {
+        if (!self->IsDestroyed()) load(*net, self);
+    });
+}
+}  // namespace
+
 std::shared_ptr<BannerView> BannerView::Create(std::string adUnitId, AdSize size, AdPosition position) {
     BeginRunIfNew();
     return std::make_shared<BannerView>(std::move(adUnitId), size, position);
@@ -149,17 +167,8 @@ std::shared_ptr<BannerView> BannerView::Create(std::string adUnitId, AdSize size
 
 void BannerView::LoadAd(const AdRequest&) {
     if (destroyed_) return;
-    auto self = shared_from_this();
-    if (!RequestAllowed("banner", adUnitId_)) {
-        RunOnAdsThread([self] {
-            if (!self->destroyed_) self->OnAdFailedToLoad.Raise(kRefused);
-        });
-        return;
-    }
-    AdNetwork* net = &Network();
-    RunOnAdsThread([self, net] {
-        if (!self->destroyed_) net->LoadBanner(self);
-    });
+    RequestLoad(shared_from_this(), "banner", adUnitId_,
+                [](AdNetwork& net, const std::shared_ptr<BannerView>& ad) { net.LoadBanner(ad); });
 }
 
 void BannerView::Show() {
@@ -190,17 +199,8 @@ std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string adUnitId) {
 
 void InterstitialAd::LoadAd(const AdRequest&) {
     if (destroyed_) return;
-    auto self = shared_from_this();
-    if (!RequestAllowed("interstitial", adUnitId_)) {
-        RunOnAdsThread([self] {
-            if (!self->destroyed_) self->OnAdFailedToLoad.Raise(kRefused);
-        });
-        return;
-    }
-    AdNetwork* net = &Network();
-    RunOnAdsThread([self, net] {
-        if (!self->destroyed_) net->LoadInterstitial(self);
-    });
+    RequestLoad(shared_from_this(), "interstitial", adUnitId_,
+                [](AdNetwork& net, const std::shared_ptr<InterstitialAd>& ad) { net.LoadInterstitial(ad); });
 }
 
 // An interstitial is shown once; a new one is loaded for the next time.

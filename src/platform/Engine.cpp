@@ -262,10 +262,11 @@ bool Engine::SceneExists(const std::string& name) const { return !ResolveAsset("
 namespace {
 // Textures and sounds load the same way: cached by path, found in the asset folders, read
 // by the backend; a fault is one error line and no asset.
-template <class Asset, class Read, class Fill>
+template <class Asset, class Resolve, class Read, class Fill>
 std::shared_ptr<Asset> LoadCached(std::map<std::string, std::shared_ptr<Asset>>& cache, const std::string& path,
-                                  const std::filesystem::path& file, const char* kind, Read read, Fill fill) {
+                                  const char* kind, Resolve resolve, Read read, Fill fill) {
     if (auto it = cache.find(path); it != cache.end()) return it->second;
+    const std::filesystem::path file = resolve(path);  // only for what is not cached yet
     if (file.empty()) {
         Log::Error(std::string(kind) + " '" + path + "' was not found in the asset folders");
         return nullptr;
@@ -285,10 +286,9 @@ std::shared_ptr<Asset> LoadCached(std::map<std::string, std::shared_ptr<Asset>>&
 }  // namespace
 
 std::shared_ptr<Texture> Engine::LoadTexture(const std::string& path) {
-    auto cached = textures_.find(path);
-    if (cached != textures_.end()) return cached->second;
+    auto resolve = [this](const std::string& p) { return ResolveAsset(p); };
     return LoadCached(
-        textures_, path, ResolveAsset(path), "Texture", [&](const std::string& f) { return backend_.LoadTexture(f); },
+        textures_, path, "Texture", resolve, [&](const std::string& f) { return backend_.LoadTexture(f); },
         [](Texture& t, const TextureInfo& info) {
             t.width = info.width;
             t.height = info.height;
@@ -296,10 +296,9 @@ std::shared_ptr<Texture> Engine::LoadTexture(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> Engine::LoadAudio(const std::string& path) {
-    auto cached = clips_.find(path);
-    if (cached != clips_.end()) return cached->second;
+    auto resolve = [this](const std::string& p) { return ResolveAsset(p); };
     return LoadCached(
-        clips_, path, ResolveAsset(path), "Sound", [&](const std::string& f) { return backend_.LoadAudio(f); },
+        clips_, path, "Sound", resolve, [&](const std::string& f) { return backend_.LoadAudio(f); },
         [&](AudioClip& c, const ClipInfo& info) {
             c.name = std::filesystem::path(path).stem().string();
             c.length = info.lengthSeconds;
