@@ -2,10 +2,13 @@
 // The one seam to the operating system. The engine asks the backend for input, hands it
 // the frame to draw and plays sounds through it; nothing above this layer sees SDL.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/DrawList.h"
+#include "platform/Http.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/Math.h"
 
 namespace platform {
@@ -78,6 +81,13 @@ public:
 
     // The world outside.
     virtual bool OpenURL(const std::string& url) = 0;
+    // HTTP GET. Returns at once; the answer is posted to deliverTo, so done runs on the main
+    // thread at the start of a later frame, never inside HttpGet. Once deliverTo is closed
+    // (its engine is gone) a transfer still running is abandoned and done never runs.
+    virtual void HttpGet(const std::string& url, const WebFetchOptions& options, std::shared_ptr<MainThreadQueue> deliverTo,
+                         HttpCallback done) = 0;
+    // Transfers that have not finished yet.
+    virtual size_t HttpRunning() const = 0;
 };
 
 }  // namespace platform

@@ -1,23 +1,16 @@
 #pragma once
-// HTTP GET of a small text file, off the main thread. The download runs on a worker thread
-// (libcurl); its result is handed to the main thread and the callback runs there, during a
-// later frame. Nothing waits: GetAsync returns at once.
+// HTTP GET of a small text file, through the backend: nothing waits, GetAsync returns at once
+// and the callback runs on the main thread during a later frame. The backend fetches; here
+// the answer is judged the same way on every backend (status, UTF-8).
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 
-namespace platform {
+#include "platform/Http.h"
 
-struct WebFetchOptions {
-    std::chrono::milliseconds connectTimeout{10000};
-    std::chrono::milliseconds totalTimeout{10000};
-    // A longer body is a failure, and the transfer stops as soon as it is exceeded.
-    size_t maxBodyBytes = 64 * 1024;
-    // Only https unless this is set (tests serve plain http on the loopback).
-    bool allowPlainHttp = false;
-};
+namespace platform {
 
 struct WebFetchResult {
     bool ok = false;
@@ -30,19 +23,20 @@ class WebFetch {
 public:
     using Callback = std::function<void(const WebFetchResult&)>;
 
-    // Starts the download and returns at once. The callback runs on the main thread at the
-    // start of a later frame, always (success or failure), except when the engine is
-    // destroyed first: then the download is abandoned and the callback never runs.
+    // Starts the download on the current engine's backend and returns at once. The callback
+    // runs on the main thread at the start of a later frame, always (success or failure),
+    // except when the engine is destroyed first: then the download is abandoned and the
+    // callback never runs.
     // Failures: no connection, a timeout, a status outside 200-299, a body larger than
     // maxBodyBytes, a body that is not valid UTF-8, a scheme other than https.
     static void GetAsync(const std::string& url, const WebFetchOptions& options, Callback callback);
     static void GetAsync(const std::string& url, Callback callback) { GetAsync(url, WebFetchOptions{}, std::move(callback)); }
 
-    // Downloads whose worker thread has not finished yet.
+    // What the caller is told for what came back.
+    static WebFetchResult Judge(HttpResponse response);
+
+    // Downloads of the current engine's backend that have not finished yet.
     static size_t RunningCount();
-    // Waits (on the calling thread) until no worker is left; false if limit passed first.
-    // For shutdown and tests only: never call it from a frame.
-    static bool WaitUntilIdle(std::chrono::milliseconds limit);
 };
 
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.

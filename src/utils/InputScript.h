@@ -61,6 +61,11 @@ public:
     bool IsSourcePlaying(int s) const override { return inner_.IsSourcePlaying(s); }
     void SetSourceVolume(int s, float v) override { inner_.SetSourceVolume(s, v); }
     bool OpenURL(const std::string& u) override { return inner_.OpenURL(u); }
+    void HttpGet(const std::string& u, const platform::WebFetchOptions& o, std::shared_ptr<platform::MainThreadQueue> q,
+                 platform::HttpCallback done) override {
+        inner_.HttpGet(u, o, std::move(q), std::move(done));
+    }
+    size_t HttpRunning() const override { return inner_.HttpRunning(); }
 
 private:
     platform::Backend& inner_;

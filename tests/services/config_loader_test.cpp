@@ -1,4 +1,4 @@
-// The remote configuration, fetched from a real HTTP server on the loopback.
+// The remote configuration, answered by the headless backend's served files.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,7 +6,6 @@
 #include <map>
 #include <thread>
 
-#include "HttpTestServer.h"
 #include "ServicesTestSupport.h"
 #include "platform/Audio.h"
 #include "services/ConfigLoader.h"
@@ -18,7 +17,8 @@ namespace {
 
 using platform::LogLevel;
 
-const std::string kFilePath = "/apps/com.tallowbrook.castlepairs.txt";
+const std::string kBase = "https://config.test/apps/";
+const std::string kUrl = kBase + "com.tallowbrook.castlepairs.txt?attredirects=0&d=1";
 
 const char* kGoodFile =
     "FEEDBACK_EMAIL = \"help@tallowbrook.example\"\n"
@@ -37,20 +37,16 @@ protected:
     void SetUp() override {
         WebLinks::RestoreBuiltInSettings();
         host = t.engine->CreateObject("ConfigHost")->AddComponent<platform::AudioSource>();
-        UseServer(server.BaseUrl());  // never the publisher's address from a test
+        UseServer();  // never the publisher's address from a test
     }
     void TearDown() override { WebLinks::RestoreBuiltInSettings(); }
 
-    void Serve(HttpTestServer::Response r) {
-        server.Route(kFilePath, std::move(r));
-        UseServer(server.BaseUrl());
+    void Serve(platform::HttpResponse r) {
+        t.backend.ServeHttp(kUrl, std::move(r));
+        UseServer();
     }
-    static void UseServer(const std::string& base) {
-        platform::WebFetchOptions o;
-        o.allowPlainHttp = true;
-        o.connectTimeout = o.totalTimeout = std::chrono::seconds(1);
-        ConfigLoader::UseSource(base + "/apps/", o);
-    }
+    static void UseServer() { ConfigLoader::UseSource(kBase, platform::WebFetchOptions{}); }
+    size_t Fetches() const { return t.backend.fetches().size(); }
     void Ask(const std::string& key, const std::string& dflt) {
         auto a = answers;
         auto mainThread = std::this_thread::get_id();
@@ -65,13 +61,12 @@ protected:
     bool WaitForLoad() { return PumpUntil(t, [] { return ConfigLoader::hasLoaded; }); }
 
     TestEngine t;
-    HttpTestServer server;
     platform::Component* host = nullptr;
     std::shared_ptr<Answers> answers = std::make_shared<Answers>();
 };
 
 TEST_F(ConfigLoaderTest, ServedFileRefreshesTheLinkSettings) {
-    Serve({200, kGoodFile});
+    Serve({200, kGoodFile, ""});
     WebLinks::RefreshLinkSettings(host);
     EXPECT_EQ(WebLinks::WEBSITE, std::string(publisher::WEBSITE)) << "nothing changes before the file is in";
     ASSERT_TRUE(WaitForLoad());
@@ -82,10 +77,11 @@ TEST_F(ConfigLoaderTest, ServedFileRefreshesTheLinkSettings) {
     EXPECT_EQ(WebLinks::IOS_MORE_GAMES, "https://apps.apple.com/app/id7");
     EXPECT_EQ(WebLinks::MAC_MORE_GAMES, "https://apps.apple.com/app/id8");
 
-    EXPECT_EQ(server.Requests(), std::vector<std::string>{kFilePath + "?attredirects=0&d=1"}) << "one download for five questions";
-    std::string url = server.BaseUrl() + kFilePath + "?attredirects=0&d=1";
-    EXPECT_EQ(ConfigLoader::ConfigUrl(), url);
-    EXPECT_TRUE(LogHas(LogLevel::Info, "Loading config from " + url));
+    EXPECT_EQ(Fetches(), 1u) << "one download for five questions";
+    EXPECT_EQ(ConfigLoader::ConfigUrl(), kUrl);
+    EXPECT_TRUE(LogHas(LogLevel::Info, "Loading config from " + kUrl));
+    EXPECT_EQ(t.backend.fetches()[0].options.maxBodyBytes, 64u * 1024) << "the standard limits";
+    EXPECT_FALSE(t.backend.fetches()[0].options.allowPlainHttp);
     EXPECT_TRUE(LogHas(LogLevel::Info, std::string("Config file contents:\n==>\n") + kGoodFile + "\n<==\n"));
     EXPECT_TRUE(LogHas(LogLevel::Info, "Key \"WEBSITE\", Value \"https://tallowbrook.example/\""));
     EXPECT_EQ(Errors(), 0);
@@ -99,11 +95,13 @@ TEST_F(ConfigLoaderTest, PublisherAddressIsHttpsAndEndsInApps) {
 }
 
 TEST_F(ConfigLoaderTest, EarlyQuestionsEachGetOneAnswerAfterTheDownload) {
-    Serve({200, kGoodFile});
+    Serve({200, kGoodFile, ""});
+    t.backend.holdHttp = true;
     Ask("WEBSITE", "dflt-web");
     Ask("FEEDBACK_EMAIL", "dflt-mail");
     t.Frames(1);
     EXPECT_TRUE(answers->byKey.empty()) << "answers wait for the file";
+    t.backend.ReleaseHttp();
     ASSERT_TRUE(WaitForLoad());
     t.Frames(3);
 
@@ -114,32 +112,35 @@ TEST_F(ConfigLoaderTest, EarlyQuestionsEachGetOneAnswerAfterTheDownload) {
     // After the download a question is answered at once, from the file.
     Ask("MAC_MORE_GAMES", "dflt");
     EXPECT_EQ(answers->byKey["MAC_MORE_GAMES"], std::vector<std::string>{"https://apps.apple.com/app/id8"});
-    EXPECT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(Fetches(), 1u);
 }
 
 struct FailureCase {
     const char* name;
-    HttpTestServer::Response response;
-    bool refuse;               // point the loader at a port where nothing listens
-    const char* errorLine;     // the whole line, or "" when only the prefix is fixed
+    platform::HttpResponse response;
+    bool serve;              // false: nothing is served at the address
+    const char* errorLine;   // the whole line, or "" when only the prefix is fixed
 };
 
 TEST_F(ConfigLoaderTest, AnyDownloadFailureAnswersWithTheDefault) {
     const FailureCase cases[] = {
-        {"404", {404, "gone"}, false, "Error .. HTTP status 404"},
-        {"refused", {}, true, ""},
-        {"stall", {200, "", true, true}, false, ""},
-        {"10 MiB", {200, std::string(10 * 1024 * 1024, 'x')}, false, "Error .. the body is larger than 65536 bytes"},
-        {"not UTF-8", {200, "WEBSITE = \"http://caf\xe9.example/\""}, false, "Error .. the body is not valid UTF-8"},
+        {"404", {404, "gone", ""}, true, "Error .. HTTP status 404"},
+        {"refused", {}, false, ""},
+        {"timeout", {0, "", "Timeout was reached"}, true, "Error .. Timeout was reached"},
+        {"10 MiB", {200, std::string(10 * 1024 * 1024, 'x'), ""}, true, "Error .. the body is larger than 65536 bytes"},
+        {"not UTF-8", {200, "WEBSITE = \"http://caf\xe9.example/\"", ""}, true, "Error .. the body is not valid UTF-8"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RestartWithServicesData(t);  // a new run: the loader starts from nothing
         host = t.engine->CreateObject("ConfigHost")->AddComponent<platform::AudioSource>();
         answers = std::make_shared<Answers>();
-        HttpTestServer local;
-        local.Route(kFilePath, c.response);
-        UseServer(c.refuse ? "http://127.0.0.1:" + std::to_string(HttpTestServer::ClosedPort()) : local.BaseUrl());
+        t.backend.ServeHttp(kUrl, c.response);
+        if (c.serve) {
+            UseServer();
+        } else {
+            ConfigLoader::UseSource("https://nothing-served.test/apps/", platform::WebFetchOptions{});
+        }
 
         Ask("WEBSITE", "dflt-web");
         ASSERT_TRUE(WaitForLoad());
@@ -161,7 +162,7 @@ TEST_F(ConfigLoaderTest, AnyDownloadFailureAnswersWithTheDefault) {
 }
 
 TEST_F(ConfigLoaderTest, MalformedServedEntryAnswersWithTheDefault) {
-    Serve({200, "FEEDBACK_EMAIL = \"help@tallowbrook.example\"\nWEBSITE = \"https://tallowbrook.example/\n"});
+    Serve({200, "FEEDBACK_EMAIL = \"help@tallowbrook.example\"\nWEBSITE = \"https://tallowbrook.example/\n", ""});
     Ask("WEBSITE", "dflt-web");
     Ask("FEEDBACK_EMAIL", "dflt-mail");
     ASSERT_TRUE(WaitForLoad());
@@ -210,15 +211,15 @@ TEST_F(ConfigLoaderTest, ParsingTheFile) {
 
 // The screen that hosted the download may go before the file arrives; the answers still come.
 TEST_F(ConfigLoaderTest, AnswersArriveAfterTheHostIsDestroyed) {
-    HttpTestServer::Response slow{200, kGoodFile};
-    slow.delay = std::chrono::milliseconds(300);
-    Serve(slow);
+    Serve({200, kGoodFile, ""});
+    t.backend.holdHttp = true;
     Ask("WEBSITE", "dflt-web");
     platform::Ref<platform::Component> hostRef(host);
     t.engine->Destroy(&host->gameObject());
     t.Frames(1);
     ASSERT_FALSE(hostRef) << "the host must be gone while the file is on its way";
     EXPECT_FALSE(ConfigLoader::hasLoaded);
+    t.backend.ReleaseHttp();
     ASSERT_TRUE(WaitForLoad());
     t.Frames(1);
     EXPECT_EQ(answers->byKey["WEBSITE"], std::vector<std::string>{"https://tallowbrook.example/"});
@@ -227,7 +228,7 @@ TEST_F(ConfigLoaderTest, AnswersArriveAfterTheHostIsDestroyed) {
 // A question asked from an answer's callback is answered too (at once), not left waiting on
 // an event that has already been raised.
 TEST_F(ConfigLoaderTest, QuestionFromAnAnswerIsAnswered) {
-    Serve({200, kGoodFile});
+    Serve({200, kGoodFile, ""});
     auto inner = std::make_shared<std::vector<std::string>>();
     ConfigLoader::GetValueForKeyAsync(
         "WEBSITE", "dflt",
@@ -240,32 +241,13 @@ TEST_F(ConfigLoaderTest, QuestionFromAnAnswerIsAnswered) {
     EXPECT_EQ(*inner, std::vector<std::string>{"help@tallowbrook.example"});
 }
 
-TEST_F(ConfigLoaderTest, FramesDoNotWaitForTheDownload) {
-    Serve({200, "", true, true});  // answers nothing until the 1 s timeout
-    Ask("WEBSITE", "dflt");
-    double longestMs = 0;
-    int frames = 0;
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!ConfigLoader::hasLoaded && std::chrono::steady_clock::now() < end) {
-        auto start = std::chrono::steady_clock::now();
-        t.engine->Step(1.f / 60);
-        longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        ++frames;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(ConfigLoader::hasLoaded);
-    EXPECT_GT(frames, 20) << "the download should take about a second of frames";
-    EXPECT_LT(longestMs, 50.0) << "a sanity bound, not a speed goal";
-    std::printf("longest frame while the download was pending: %.3f ms over %d frames\n", longestMs, frames);
-}
-
 TEST_F(ConfigLoaderTest, LoadWithoutAHostDownloadsNothing) {
-    Serve({200, kGoodFile});
+    Serve({200, kGoodFile, ""});
     ConfigLoader::Load(nullptr);
     EXPECT_FALSE(ConfigLoader::isLoading);
     EXPECT_EQ(ErrorsWith("no component to run the download on"), 1);
     t.Frames(5);
-    EXPECT_TRUE(server.Requests().empty());
+    EXPECT_EQ(Fetches(), 0u);
 }
 
 }  // namespace

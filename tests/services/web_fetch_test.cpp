@@ -1,26 +1,50 @@
-// Downloads against a real HTTP server on the loopback.
+// Downloads as the engine hands them out: through the backend, judged the same on every
+// backend, delivered on the main thread. The desktop backend's own transfers are tested
+// against a real server in tests/sdl.
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <thread>
 
-#include "HttpTestServer.h"
 #include "ServicesTestSupport.h"
 #include "platform/WebFetch.h"
 
 namespace pairs::test {
 namespace {
 
+using platform::HttpResponse;
 using platform::WebFetch;
 using platform::WebFetchOptions;
 using platform::WebFetchResult;
 
-WebFetchOptions LoopbackOptions() {
-    WebFetchOptions o;
-    o.allowPlainHttp = true;
-    o.connectTimeout = std::chrono::seconds(1);
-    o.totalTimeout = std::chrono::seconds(1);
-    return o;
+const std::string kUrl = "https://config.example/apps/a.txt";
+
+TEST(WebFetchJudge, WhatTheCallerIsToldForWhatCameBack) {
+    struct Case {
+        const char* name;
+        HttpResponse response;
+        bool ok;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"200", {200, "hello", ""}, true, ""},
+        {"204 empty", {204, "", ""}, true, ""},
+        {"299", {299, "x", ""}, true, ""},
+        {"199", {199, "x", ""}, false, "HTTP status 199"},
+        {"300", {300, "x", ""}, false, "HTTP status 300"},
+        {"404", {404, "gone", ""}, false, "HTTP status 404"},
+        {"no answer", {0, "", "Could not connect"}, false, "Could not connect"},
+        {"cut short after a status", {200, "", "the body is larger than 10 bytes"}, false, "the body is larger than 10 bytes"},
+        {"Latin-1", {200, "caf\xe9", ""}, false, "the body is not valid UTF-8"},
+        {"Latin-1 on an error page", {500, "caf\xe9", ""}, false, "HTTP status 500"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WebFetchResult r = WebFetch::Judge(c.response);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.status, c.response.status);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_EQ(r.body, c.ok ? c.response.body : "") << "a failure hands over no body";
+    }
 }
 
 struct Delivery {
@@ -29,120 +53,69 @@ struct Delivery {
     std::thread::id thread;
 };
 
-class WebFetchTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        server.Route("/hello.txt", {200, "FEEDBACK_EMAIL = \"a@b.c\"\n"});
-        server.Route("/empty.txt", {200, ""});
-        server.Route("/russian.txt", {200, "Пары в замке"});
-        server.Route("/latin1.txt", {200, "caf\xe9"});
-        server.Route("/broken.txt", {500, "oops"});
-        server.Route("/at-limit.txt", {200, std::string(64 * 1024, 'a')});
-        server.Route("/over-limit.txt", {200, std::string(64 * 1024 + 1, 'a')});
-        server.Route("/huge.txt", {200, std::string(10 * 1024 * 1024, 'a')});
-        server.Route("/huge-unannounced.txt", {200, std::string(10 * 1024 * 1024, 'a'), false});
-        server.Route("/stall.txt", {200, "", true, true});
-    }
+std::shared_ptr<Delivery> Start(const std::string& url, WebFetchOptions options = {}) {
+    auto d = std::make_shared<Delivery>();
+    WebFetch::GetAsync(url, options, [d](const WebFetchResult& r) {
+        ++d->calls;
+        d->result = r;
+        d->thread = std::this_thread::get_id();
+    });
+    return d;
+}
 
-    // Starts a download and pumps frames until its callback has run.
-    Delivery Fetch(const std::string& url, WebFetchOptions options = LoopbackOptions()) {
-        auto d = std::make_shared<Delivery>();
-        WebFetch::GetAsync(url, options, [d](const WebFetchResult& r) {
-            ++d->calls;
-            d->result = r;
-            d->thread = std::this_thread::get_id();
-        });
-        EXPECT_EQ(d->calls, 0) << "the callback must wait for a frame";
-        EXPECT_TRUE(PumpUntil(t, [&] { return d->calls > 0; }));
-        t.Frames(3);  // a second delivery would show here
-        return *d;
-    }
-
+TEST(WebFetchHeadless, AnswersComeOnceAtALaterFrame) {
     TestEngine t;
-    HttpTestServer server;
-};
-
-struct FetchCase {
-    const char* path;
-    bool ok;
-    long status;
-    const char* errorPart;  // "" when ok
-    size_t bodySize;
-};
-
-TEST_F(WebFetchTest, ResultsForWhatTheServerSends) {
-    const FetchCase cases[] = {
-        {"/hello.txt", true, 200, "", 25},
-        {"/empty.txt", true, 200, "", 0},
-        {"/russian.txt", true, 200, "", std::string("Пары в замке").size()},
-        {"/at-limit.txt", true, 200, "", 64 * 1024},
-        {"/missing.txt", false, 404, "HTTP status 404", 0},
-        {"/broken.txt", false, 500, "HTTP status 500", 0},
-        {"/latin1.txt", false, 200, "the body is not valid UTF-8", 0},
-        {"/over-limit.txt", false, 200, "the body is larger than 65536 bytes", 0},
-        {"/huge.txt", false, 200, "the body is larger than 65536 bytes", 0},
-        {"/huge-unannounced.txt", false, 200, "the body is larger than 65536 bytes", 0},
-    };
-    const auto mainThread = std::this_thread::get_id();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        Delivery d = Fetch(server.BaseUrl() + c.path);
-        EXPECT_EQ(d.calls, 1);
-        EXPECT_EQ(d.thread, mainThread);
-        EXPECT_EQ(d.result.ok, c.ok);
-        EXPECT_EQ(d.result.status, c.status);
-        EXPECT_EQ(d.result.body.size(), c.bodySize);
-        if (c.ok) {
-            EXPECT_EQ(d.result.error, "");
-        } else {
-            EXPECT_NE(d.result.error.find(c.errorPart), std::string::npos) << d.result.error;
-        }
-    }
-    EXPECT_EQ(Fetch(server.BaseUrl() + "/hello.txt").result.body, "FEEDBACK_EMAIL = \"a@b.c\"\n");
-}
-
-TEST_F(WebFetchTest, NoAnswerIsAFailureOnTheMainThread) {
-    const std::string refused = "http://127.0.0.1:" + std::to_string(HttpTestServer::ClosedPort()) + "/hello.txt";
-    const std::string stalled = server.BaseUrl() + "/stall.txt";
-    for (const auto& url : {refused, stalled}) {
-        SCOPED_TRACE(url);
-        Delivery d = Fetch(url);
-        EXPECT_EQ(d.calls, 1);
-        EXPECT_EQ(d.thread, std::this_thread::get_id());
-        EXPECT_FALSE(d.result.ok);
-        EXPECT_EQ(d.result.status, 0);
-        EXPECT_FALSE(d.result.error.empty());
-        EXPECT_TRUE(d.result.body.empty());
-    }
-}
-
-// The options' default: https only.
-TEST_F(WebFetchTest, PlainHttpIsRefusedByDefault) {
-    WebFetchOptions strict;
-    strict.connectTimeout = strict.totalTimeout = std::chrono::seconds(1);
-    Delivery d = Fetch(server.BaseUrl() + "/hello.txt", strict);
-    EXPECT_FALSE(d.result.ok);
-    EXPECT_FALSE(d.result.error.empty());
-    EXPECT_TRUE(server.Requests().empty()) << "nothing may be sent in the clear";
-}
-
-// A download still running when its engine goes is abandoned: its callback never runs and
-// its thread ends on its own, without touching the dead engine.
-TEST_F(WebFetchTest, DownloadOutlivingItsEngineIsAbandoned) {
-    auto calls = std::make_shared<int>(0);
-    WebFetchOptions slow = LoopbackOptions();
-    slow.totalTimeout = std::chrono::seconds(3);
-    WebFetch::GetAsync(server.BaseUrl() + "/stall.txt", slow, [calls](const WebFetchResult&) { ++*calls; });
-    ASSERT_TRUE(PumpUntil(t, [&] { return !server.Requests().empty(); }));
-    EXPECT_GE(WebFetch::RunningCount(), 1u);
-    t.engine.reset();
-    EXPECT_TRUE(WebFetch::WaitUntilIdle(std::chrono::seconds(5)));
-    EXPECT_EQ(*calls, 0);
-
-    // A new engine is not handed the old result either.
-    RestartWithServicesData(t);
+    t.backend.ServeHttp(kUrl, {200, "WEBSITE = \"w\"", ""});
+    WebFetchOptions o;
+    o.maxBodyBytes = 100;
+    auto d = Start(kUrl, o);
+    EXPECT_EQ(d->calls, 0) << "never inside the call";
+    ASSERT_EQ(t.backend.fetches().size(), 1u);
+    EXPECT_EQ(t.backend.fetches()[0].url, kUrl);
+    EXPECT_EQ(t.backend.fetches()[0].options.maxBodyBytes, 100u);
     t.Frames(3);
-    EXPECT_EQ(*calls, 0);
+    EXPECT_EQ(d->calls, 1);
+    EXPECT_EQ(d->thread, std::this_thread::get_id());
+    EXPECT_TRUE(d->result.ok);
+    EXPECT_EQ(d->result.body, "WEBSITE = \"w\"");
+}
+
+TEST(WebFetchHeadless, ServedFailuresLikeTheRealBackends) {
+    TestEngine t;
+    t.backend.ServeHttp(kUrl, {200, std::string(11, 'x'), ""});
+    t.backend.ServeHttp("http://plain.example/a.txt", {200, "x", ""});
+    WebFetchOptions small;
+    small.maxBodyBytes = 10;
+    WebFetchOptions plain;
+    plain.allowPlainHttp = true;
+    auto tooLarge = Start(kUrl, small);
+    auto refusedScheme = Start("http://plain.example/a.txt");
+    auto allowedScheme = Start("http://plain.example/a.txt", plain);
+    auto nothingServed = Start("https://elsewhere.example/");
+    t.Frames(1);
+    EXPECT_EQ(tooLarge->result.error, "the body is larger than 10 bytes");
+    EXPECT_EQ(tooLarge->result.status, 200);
+    EXPECT_FALSE(refusedScheme->result.ok);
+    EXPECT_FALSE(refusedScheme->result.error.empty());
+    EXPECT_TRUE(allowedScheme->result.ok);
+    EXPECT_FALSE(nothingServed->result.ok);
+    EXPECT_EQ(nothingServed->result.status, 0);
+}
+
+// An answer held back until its engine has gone is dropped, and a new engine is not handed it.
+TEST(WebFetchHeadless, AnswerOutlivingItsEngineIsDropped) {
+    TestEngine t;
+    t.backend.ServeHttp(kUrl, {200, "x", ""});
+    t.backend.holdHttp = true;
+    auto d = Start(kUrl);
+    t.Frames(2);
+    EXPECT_EQ(d->calls, 0);
+    EXPECT_EQ(WebFetch::RunningCount(), 1u);
+    RestartWithServicesData(t);
+    t.backend.ReleaseHttp();
+    t.Frames(3);
+    EXPECT_EQ(d->calls, 0);
+    EXPECT_EQ(WebFetch::RunningCount(), 0u);
 }
 
 TEST(Utf8Validation, StrictForms) {

@@ -177,4 +177,32 @@ std::vector<std::string> HeadlessBackend::TextsDrawn() const {
     return out;
 }
 
+void HeadlessBackend::HttpGet(const std::string& url, const WebFetchOptions& options, std::shared_ptr<MainThreadQueue> deliverTo,
+                              HttpCallback done) {
+    fetches_.push_back({url, options});
+    HttpResponse r;
+    auto it = served_.find(url);
+    if (url.rfind("https://", 0) != 0 && !(options.allowPlainHttp && url.rfind("http://", 0) == 0)) {
+        r.error = "the address's scheme is not allowed: " + url;
+    } else if (it == served_.end()) {
+        r.error = "Could not connect (nothing is served at " + url + ")";
+    } else if (it->second.error.empty() && it->second.body.size() > options.maxBodyBytes) {
+        r.status = it->second.status;
+        r.error = BodyTooLargeError(options.maxBodyBytes);
+    } else {
+        r = it->second;
+    }
+    if (holdHttp) {
+        held_.push_back({std::move(deliverTo), std::move(done), std::move(r)});
+        return;
+    }
+    deliverTo->Post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
+}
+
+void HeadlessBackend::ReleaseHttp() {
+    auto held = std::move(held_);
+    held_.clear();
+    for (auto& h : held) h.queue->Post([done = std::move(h.done), r = std::move(h.response)]() mutable { done(std::move(r)); });
+}
+
 }  // namespace platform

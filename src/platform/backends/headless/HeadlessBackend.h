@@ -11,6 +11,11 @@
 
 namespace platform {
 
+struct RecordedFetch {
+    std::string url;
+    WebFetchOptions options;
+};
+
 struct PlayedSound {
     uint64_t presentIndex;  // how many frames had been presented when it played
     int source;
@@ -42,6 +47,15 @@ public:
     std::vector<std::string> TextsDrawn() const;
     bool openUrlFails = false;
 
+    // HTTP: what a GET of exactly this address answers. An address with nothing served fails
+    // as a refused connection would; plain http fails unless the options allow it, and a
+    // body over the options' limit fails as on the real backends. Answers come at the next
+    // frame, or, while holdHttp is set, at the frame after ReleaseHttp.
+    void ServeHttp(const std::string& url, HttpResponse response) { served_[url] = std::move(response); }
+    const std::vector<RecordedFetch>& fetches() const { return fetches_; }
+    bool holdHttp = false;
+    void ReleaseHttp();
+
     // Backend.
     Vector2 ScreenSize() const override { return screen_; }
     std::vector<Resolution> FullScreenResolutions() const override { return resolutions; }
@@ -69,6 +83,9 @@ public:
     bool IsSourcePlaying(int source) const override;
     void SetSourceVolume(int source, float volume) override;
     bool OpenURL(const std::string& url) override;
+    void HttpGet(const std::string& url, const WebFetchOptions& options, std::shared_ptr<MainThreadQueue> deliverTo,
+                 HttpCallback done) override;
+    size_t HttpRunning() const override { return held_.size(); }
 
     std::vector<Resolution> resolutions = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}};
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
@@ -93,6 +110,14 @@ private:
     std::vector<std::string> texturePaths_;
     std::vector<std::pair<std::string, float>> clips_;
     std::map<int, SourceState> sources_;
+    struct HeldFetch {
+        std::shared_ptr<MainThreadQueue> queue;
+        HttpCallback done;
+        HttpResponse response;
+    };
+    std::map<std::string, HttpResponse> served_;
+    std::vector<RecordedFetch> fetches_;
+    std::vector<HeldFetch> held_;
 };
 
 }  // namespace platform

@@ -24,6 +24,7 @@
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/backends/sdl/SdlAudio.h"
+#include "platform/backends/sdl/SdlHttp.h"
 #include "platform/backends/sdl/SdlDetail.h"
 #include "platform/backends/sdl/SdlText.h"
 #include "platform/backends/sdl/SdlTextures.h"
@@ -127,6 +128,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
 
 SdlBackend::~SdlBackend() {
     if (!gBackendAlive) return;
+    http_.reset();
     mixer_.reset();
     text_.reset();
     textures_.reset();
@@ -545,6 +547,14 @@ bool SdlBackend::IsSourcePlaying(int source) const { return mixer_->IsPlaying(so
 void SdlBackend::SetSourceVolume(int source, float volume) { mixer_->SetVolume(source, volume); }
 
 // ---- the world outside ------------------------------------------------------------
+
+void SdlBackend::HttpGet(const std::string& url, const WebFetchOptions& options, std::shared_ptr<MainThreadQueue> deliverTo,
+                         HttpCallback done) {
+    if (!http_) http_ = std::make_unique<sdl::CurlHttp>();
+    http_->Get(url, options, std::move(deliverTo), std::move(done));
+}
+
+size_t SdlBackend::HttpRunning() const { return http_ ? http_->Running() : 0; }
 
 bool SdlBackend::OpenURL(const std::string& url) {
     if (url.empty()) {

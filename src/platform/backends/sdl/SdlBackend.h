@@ -36,6 +36,7 @@ namespace sdl {
 class TextEngine;
 class TextureStore;
 class Mixer;
+class CurlHttp;
 }  // namespace sdl
 
 class SdlBackend final : public Backend {
@@ -88,6 +89,9 @@ public:
     bool IsSourcePlaying(int source) const override;
     void SetSourceVolume(int source, float volume) override;
     bool OpenURL(const std::string& url) override;
+    void HttpGet(const std::string& url, const WebFetchOptions& options, std::shared_ptr<MainThreadQueue> deliverTo,
+                 HttpCallback done) override;
+    size_t HttpRunning() const override;
 
 private:
     SdlBackend() = default;
@@ -108,6 +112,7 @@ private:
     std::unique_ptr<sdl::TextureStore> textures_;
     std::unique_ptr<sdl::TextEngine> text_;
     std::unique_ptr<sdl::Mixer> mixer_;
+    std::unique_ptr<sdl::CurlHttp> http_;  // made at the first download
     SdlStats stats_;
 
     int maxFps_ = 60;
