@@ -120,6 +120,10 @@ TEST(SilentAudio, EverythingIsANoOp) {
         ClipInfo c = b->LoadAudio((dir / "a.wav").string());
         EXPECT_GE(c.id, 0);
         EXPECT_NEAR(c.lengthSeconds, 0.5f, 0.01f);
+        ClipInfo track = b->LoadAudio(PAIRS_GENERATED_DIR "/music/menu_theme.ogg");
+        EXPECT_NEAR(track.lengthSeconds, 64.f, 0.01f);
+        b->PlayClip(2, track.id, true, 1);
+        EXPECT_FALSE(b->IsSourcePlaying(2));
         b->PlayOneShot(1, c.id, 1);
         b->PlayClip(1, c.id, true, 1);
         b->PauseSource(1);
@@ -178,3 +182,53 @@ TEST_F(AudioTest, ALongTrackIsReadInTheBackgroundAndStartsWhenItIsIn) {
     backend->PollEvents(events);
     EXPECT_EQ(Mix_Playing(-1), 0) << "nothing plays: both were stopped";
 }
+
+// The music: an Ogg track is streamed as the mixer's one music stream, never held as a chunk.
+TEST_F(AudioTest, TracksStreamOneAtATime) {
+    auto menu = backend->LoadAudio(PAIRS_GENERATED_DIR "/music/menu_theme.ogg");
+    auto game = backend->LoadAudio(PAIRS_GENERATED_DIR "/music/game_theme.ogg");
+    ASSERT_GE(menu.id, 0);
+    ASSERT_GE(game.id, 0);
+    EXPECT_NEAR(menu.lengthSeconds, 64.f, 0.01f);
+    EXPECT_NEAR(game.lengthSeconds, 80.f, 0.01f);
+    int effect = Clip(2);
+
+    backend->PlayClip(1, menu.id, true, 0.5f);
+    EXPECT_TRUE(backend->IsSourcePlaying(1));
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_Playing(-1), 0) << "no channel holds the track";
+    EXPECT_EQ(Mix_VolumeMusic(-1), 64);
+    backend->SetSourceVolume(1, 0.25f);
+    EXPECT_EQ(Mix_VolumeMusic(-1), 32);
+
+    backend->PauseSource(1);
+    EXPECT_FALSE(backend->IsSourcePlaying(1));
+    backend->ResumeSource(1);
+    EXPECT_TRUE(backend->IsSourcePlaying(1));
+
+    // Effects play beside the track; stopping another source leaves it alone.
+    backend->PlayOneShot(2, effect, 1);
+    backend->StopSource(2);
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    EXPECT_TRUE(backend->IsSourcePlaying(1));
+
+    // A second source's track takes the stream over.
+    backend->PlayClip(3, game.id, false, 1);
+    EXPECT_TRUE(backend->IsSourcePlaying(3));
+    EXPECT_FALSE(backend->IsSourcePlaying(1));
+    backend->StopSource(1);
+    EXPECT_TRUE(backend->IsSourcePlaying(3)) << "the old owner's stop does not cut the new track";
+
+    // A chunk on the stream's source ends the stream.
+    backend->PlayClip(3, effect, false, 1);
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_TRUE(backend->IsSourcePlaying(3));
+    backend->StopSource(3);
+    EXPECT_FALSE(backend->IsSourcePlaying(3));
+}
+
+TEST_F(AudioTest, ADamagedTrackIsRefusedAtLoad) {
+    WriteFile(dir / "bad.ogg", "OggS and then nothing a decoder could use");
+    EXPECT_EQ(backend->LoadAudio((dir / "bad.ogg").string()).id, -1);
+}
+

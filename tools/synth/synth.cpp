@@ -1,6 +1,6 @@
 // pairs_synth: renders every sound effect and both music loops of Castle Pairs.
 //
-//   pairs_synth OUTDIR   ->  OUTDIR/sounds/*.wav, OUTDIR/music/*.wav
+//   pairs_synth OUTDIR   ->  OUTDIR/sounds/*.wav, OUTDIR/music/*.ogg
 //
 // The sounds are built from code at build time instead of being shipped as
 // recordings, so they can be tuned in one place and always match each other
@@ -8,8 +8,9 @@
 // is soft on purpose: sine-based voices, smooth attacks and releases, gentle
 // low-pass filtering and no buzzer-like sound for a wrong move.
 //
-// Output: 16-bit PCM, stereo (both channels alike), 44100 Hz: the mixer's own format, so the
-// game loads the files without converting them. Deterministic (fixed noise seeds).
+// Effects: 16-bit PCM, stereo (both channels alike), 44100 Hz: the mixer's own format, so the
+// game loads them without converting them. Music: Ogg Vorbis, mono, 44100 Hz, which the game
+// streams instead of holding whole tracks in memory. Deterministic (fixed noise seeds).
 
 #include <algorithm>
 #include <array>
@@ -26,6 +27,8 @@
 #include <string>
 #include <tuple>
 #include <vector>
+
+#include <vorbis/vorbisenc.h>
 
 namespace {
 
@@ -980,6 +983,66 @@ void writeWav(const fs::path& path, const std::vector<std::int16_t>& pcm) {
   if (!file) throw std::runtime_error("failed writing " + path.string());
 }
 
+// Mono Ogg Vorbis at a modest quality: the music sits quietly under the effects.
+void writeOgg(const fs::path& path, const std::vector<std::int16_t>& pcm) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) throw std::runtime_error("cannot open " + path.string() + " for writing: " + std::strerror(errno));
+  vorbis_info vi;
+  vorbis_info_init(&vi);
+  if (vorbis_encode_init_vbr(&vi, 1, kRate, 0.3f) != 0) throw std::runtime_error("the Vorbis encoder refused its settings");
+  vorbis_comment vc;
+  vorbis_comment_init(&vc);
+  vorbis_comment_add_tag(&vc, "ENCODER", "pairs_synth");
+  vorbis_dsp_state vd;
+  vorbis_block vb;
+  vorbis_analysis_init(&vd, &vi);
+  vorbis_block_init(&vd, &vb);
+  ogg_stream_state os;
+  ogg_stream_init(&os, 0x50414952);  // a fixed serial keeps the output the same on every run
+  ogg_page og;
+  ogg_packet op;
+  auto writePage = [&] {
+    file.write(reinterpret_cast<const char*>(og.header), og.header_len);
+    file.write(reinterpret_cast<const char*>(og.body), og.body_len);
+  };
+  ogg_packet header, comments, codebooks;
+  vorbis_analysis_headerout(&vd, &vc, &header, &comments, &codebooks);
+  ogg_stream_packetin(&os, &header);
+  ogg_stream_packetin(&os, &comments);
+  ogg_stream_packetin(&os, &codebooks);
+  while (ogg_stream_flush(&os, &og) != 0) writePage();  // audio starts on a page of its own
+
+  auto drain = [&] {
+    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+      vorbis_analysis(&vb, nullptr);
+      vorbis_bitrate_addblock(&vb);
+      while (vorbis_bitrate_flushpacket(&vd, &op) == 1) {
+        ogg_stream_packetin(&os, &op);
+        while (ogg_stream_pageout(&os, &og) != 0) writePage();
+      }
+    }
+  };
+  constexpr std::size_t kChunk = 4096;
+  for (std::size_t at = 0; at < pcm.size(); at += kChunk) {
+    const std::size_t n = std::min(kChunk, pcm.size() - at);
+    float** buf = vorbis_analysis_buffer(&vd, static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) buf[0][i] = static_cast<float>(pcm[at + i]) / 32768.0f;
+    vorbis_analysis_wrote(&vd, static_cast<int>(n));
+    drain();
+  }
+  vorbis_analysis_wrote(&vd, 0);  // end of stream
+  drain();
+  while (ogg_stream_flush(&os, &og) != 0) writePage();
+
+  ogg_stream_clear(&os);
+  vorbis_block_clear(&vb);
+  vorbis_dsp_clear(&vd);
+  vorbis_comment_clear(&vc);
+  vorbis_info_clear(&vi);
+  file.close();
+  if (!file) throw std::runtime_error("failed writing " + path.string());
+}
+
 struct Output {
   const char* path;
   Buffer (*make)();
@@ -1000,8 +1063,8 @@ const Output kOutputs[] = {
     {"sounds/new_round.wav", newRound, -3, false},
     {"sounds/button.wav", button, -3, false},
     {"sounds/dialog_box.wav", dialogBox, -3, false},
-    {"music/menu_theme.wav", menuTheme, -14, true},
-    {"music/game_theme.wav", gameTheme, -16, true},
+    {"music/menu_theme.ogg", menuTheme, -14, true},
+    {"music/game_theme.ogg", gameTheme, -16, true},
 };
 
 }  // namespace
@@ -1024,7 +1087,11 @@ int main(int argc, char** argv) {
       normalise(audio, o.peakDb);
       const std::vector<std::int16_t> pcm = toPcm(audio);
       const fs::path path = outDir / o.path;
-      writeWav(path, pcm);
+      if (path.extension() == ".ogg") {
+        writeOgg(path, pcm);
+      } else {
+        writeWav(path, pcm);
+      }
       int peak = 0;
       for (std::int16_t s : pcm) peak = std::max(peak, std::abs(static_cast<int>(s)));
       std::printf("wrote %s  %.3f s  peak %.1f dBFS\n", path.string().c_str(),

@@ -5,6 +5,8 @@
 #include <regex>
 #include <sstream>
 
+#include "platform/AudioFiles.h"
+
 namespace platform {
 namespace {
 std::string ReadFile(const std::string& path) {
@@ -105,23 +107,11 @@ Vector2 HeadlessBackend::MeasureText(const std::string& utf8, const TextStyle& s
 }
 
 ClipInfo HeadlessBackend::LoadAudio(const std::string& path) {
-    std::string d = ReadFile(path);
-    if (d.size() < 44 || d.compare(0, 4, "RIFF") != 0 || d.compare(8, 4, "WAVE") != 0) return {};
-    auto le32 = [&](size_t o) {
-        return uint32_t(uint8_t(d[o])) | (uint32_t(uint8_t(d[o + 1])) << 8) | (uint32_t(uint8_t(d[o + 2])) << 16) |
-               (uint32_t(uint8_t(d[o + 3])) << 24);
-    };
-    uint32_t byteRate = 0, dataSize = 0;
-    for (size_t o = 12; o + 8 <= d.size();) {
-        uint32_t size = le32(o + 4);
-        if (d.compare(o, 4, "fmt ") == 0 && o + 20 <= d.size()) byteRate = le32(o + 16);
-        if (d.compare(o, 4, "data") == 0) dataSize = size;
-        o += 8 + size + (size & 1);
-    }
-    if (!byteRate) return {};
+    AudioFileInfo f = InspectAudioFile(path);
+    if (f.seconds < 0) return {};
     ClipInfo c;
     c.id = int(clips_.size());
-    c.lengthSeconds = float(dataSize) / float(byteRate);
+    c.lengthSeconds = f.seconds;
     clips_.push_back({path, c.lengthSeconds});
     return c;
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/AudioFiles.h"
 #include "platform/Log.h"
 #include "platform/backends/sdl/SdlDetail.h"
 
@@ -28,10 +29,14 @@ Mixer::Mixer() {
 }
 
 Mixer::~Mixer() {
-    if (open_) Mix_HaltChannel(-1);
+    if (open_) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
     for (auto& c : clips_) {
         if (c.loading.valid()) c.chunk = c.loading.get();  // never leave a decode running
         if (c.chunk) Mix_FreeChunk(c.chunk);
+        if (c.music) Mix_FreeMusic(c.music);
     }
     if (open_) {
         Mix_CloseAudio();
@@ -39,52 +44,23 @@ Mixer::~Mixer() {
     }
 }
 
-namespace {
-// The length of a WAV file from its header alone: the "fmt " byte rate and the "data" size.
-float WavSeconds(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    char head[12];
-    if (!in.read(head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) return -1;
-    uint32_t byteRate = 0;
-    for (;;) {
-        unsigned char ch[8];
-        if (!in.read(reinterpret_cast<char*>(ch), 8)) return -1;
-        uint32_t size = uint32_t(ch[4]) | uint32_t(ch[5]) << 8 | uint32_t(ch[6]) << 16 | uint32_t(ch[7]) << 24;
-        if (std::memcmp(ch, "fmt ", 4) == 0) {
-            unsigned char fmt[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return -1;
-            byteRate = uint32_t(fmt[8]) | uint32_t(fmt[9]) << 8 | uint32_t(fmt[10]) << 16 | uint32_t(fmt[11]) << 24;
-            in.seekg(std::streamoff(size - 16 + (size & 1)), std::ios::cur);
-        } else if (std::memcmp(ch, "data", 4) == 0) {
-            return byteRate ? float(size) / float(byteRate) : -1;
-        } else {
-            in.seekg(std::streamoff(size + (size & 1)), std::ios::cur);
-        }
-    }
-}
-}  // namespace
-
 ClipInfo Mixer::Load(const std::string& path) {
     Clip c;
+    // The length comes from the header alone, so a track costs nothing here, silent or not.
+    AudioFileInfo info = InspectAudioFile(path);
+    if (info.seconds < 0) return {};
+    c.length = info.seconds;
     std::error_code ec;
     auto bytes = std::filesystem::file_size(path, ec);
-    if (open_ && !ec && bytes >= uintmax_t(kBackgroundLoadBytes)) {
-        c.length = WavSeconds(path);
-        if (c.length < 0) return {};
+    if (info.kind == AudioFileKind::OggVorbis) {
+        c.streamed = true;
+        c.path = path;
+    } else if (open_ && !ec && bytes >= uintmax_t(kBackgroundLoadBytes)) {
         c.loading = std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); });
     } else if (open_) {
         c.chunk = Mix_LoadWAV(path.c_str());
         if (!c.chunk) return {};
         c.length = bytesPerFrame_ > 0 ? float(c.chunk->alen) / float(bytesPerFrame_ * frequency_) : 0;
-    } else {
-        // Silent, but the game may still wait for a sound to end: read the length.
-        SDL_AudioSpec spec;
-        Uint8* buf = nullptr;
-        Uint32 len = 0;
-        if (!SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) return {};
-        SDL_FreeWAV(buf);
-        int frame = int(SDL_AUDIO_BITSIZE(spec.format) / 8) * spec.channels;
-        c.length = frame > 0 && spec.freq > 0 ? float(len) / float(frame * spec.freq) : 0;
     }
     clips_.push_back(std::move(c));
     return {int(clips_.size()) - 1, clips_.back().length};
@@ -138,6 +114,12 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
     Source& s = sources_[source];
     s.volume = volume;
     s.waitingClip = -1;
+    if (open_ && clip >= 0 && clip < int(clips_.size()) && clips_[size_t(clip)].streamed) {
+        if (s.channel >= 0) Mix_HaltChannel(s.channel);
+        StartStream(source, clips_[size_t(clip)], loop, volume);
+        return;
+    }
+    if (streamOwner_ == source) StopStream();
     if (IsLoading(clip)) {
         // Whatever played before stops now; this one starts when its track is in.
         if (s.channel >= 0) Mix_HaltChannel(s.channel);
@@ -149,6 +131,28 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return;
     StartOnChannel(s, chunk, loop, volume);
+}
+
+void Mixer::StartStream(int source, Clip& c, bool loop, float volume) {
+    // Opening reads the stream's headers only; the mixer decodes as it plays.
+    if (!c.music) c.music = Mix_LoadMUS(c.path.c_str());
+    if (!c.music) {
+        Log::Error("A music track could not be opened: " + c.path + " (" + Mix_GetError() + ")");
+        return;
+    }
+    StopStream();
+    Mix_VolumeMusic(MixerVolume(volume));
+    if (Mix_PlayMusic(c.music, loop ? -1 : 1) != 0) {
+        Log::Error("A music track could not be played: " + c.path + " (" + Mix_GetError() + ")");
+        return;
+    }
+    streamOwner_ = source;
+}
+
+void Mixer::StopStream() {
+    if (streamOwner_ < 0) return;
+    Mix_HaltMusic();
+    streamOwner_ = -1;
 }
 
 void Mixer::StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume) {
@@ -166,18 +170,21 @@ void Mixer::StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume)
 void Mixer::Pause(int source) {
     auto it = sources_.find(source);
     if (it != sources_.end() && it->second.waitingClip >= 0) it->second.waitingPaused = true;
+    if (open_ && streamOwner_ == source) Mix_PauseMusic();
     if (open_ && it != sources_.end() && it->second.channel >= 0) Mix_Pause(it->second.channel);
 }
 
 void Mixer::Resume(int source) {
     auto it = sources_.find(source);
     if (it != sources_.end() && it->second.waitingClip >= 0) it->second.waitingPaused = false;
+    if (open_ && streamOwner_ == source) Mix_ResumeMusic();
     if (open_ && it != sources_.end() && it->second.channel >= 0) Mix_Resume(it->second.channel);
 }
 
 void Mixer::Stop(int source) {
     auto it = sources_.find(source);
     if (it != sources_.end()) it->second.waitingClip = -1;
+    if (open_ && streamOwner_ == source) StopStream();
     if (!open_ || it == sources_.end() || it->second.channel < 0) return;
     int ch = it->second.channel;
     Mix_HaltChannel(ch);
@@ -190,6 +197,7 @@ void Mixer::Stop(int source) {
 bool Mixer::IsPlaying(int source) const {
     auto it = sources_.find(source);
     if (it != sources_.end() && it->second.waitingClip >= 0) return !it->second.waitingPaused;  // starts when in
+    if (open_ && streamOwner_ == source) return Mix_PlayingMusic() && !Mix_PausedMusic();
     if (!open_ || it == sources_.end() || it->second.channel < 0) return false;
     return Mix_Playing(it->second.channel) && !Mix_Paused(it->second.channel);
 }
@@ -197,6 +205,7 @@ bool Mixer::IsPlaying(int source) const {
 void Mixer::SetVolume(int source, float volume) {
     Source& s = sources_[source];
     s.volume = volume;
+    if (open_ && streamOwner_ == source) Mix_VolumeMusic(MixerVolume(volume));
     if (open_ && s.channel >= 0) Mix_Volume(s.channel, MixerVolume(volume));
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Sound through SDL2_mixer. One-shots take any free channel, so they overlap; each source's
-// current clip plays on a channel it keeps until stopped. With no sound device everything
-// here quietly does nothing, and clips still report their length.
+// current clip plays on a channel it keeps until stopped. Ogg Vorbis tracks (the music) are
+// streamed from their files instead: one at a time, as SDL2_mixer has one music stream, so a
+// source that starts a track stops the one another source was playing. With no sound device
+// everything here quietly does nothing, and clips still report their length.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -43,6 +45,9 @@ private:
         Mix_Chunk* chunk = nullptr;  // null when silent or still loading
         float length = 0;
         std::future<Mix_Chunk*> loading;
+        bool streamed = false;       // played from its file as the music stream
+        std::string path;
+        Mix_Music* music = nullptr;  // opened when first played
     };
     struct Source {
         int channel = -1;
@@ -52,6 +57,8 @@ private:
         bool waitingLoop = false, waitingPaused = false;
     };
     void StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume);
+    void StartStream(int source, Clip& clip, bool loop, float volume);
+    void StopStream();
     Mix_Chunk* Chunk(int clip) const;
     bool IsLoading(int clip) const;
     int FreeChannel();
@@ -61,6 +68,7 @@ private:
     mutable std::vector<Clip> clips_;  // a finished background load is taken in on first look
     std::map<int, Source> sources_;
     std::vector<bool> owned_;  // channels kept by a source
+    int streamOwner_ = -1;     // the source whose track is the music stream, or -1
 };
 
 }  // namespace platform::sdl
