@@ -7,7 +7,6 @@
 #include <random>
 #include <string>
 
-#include "audio/MyAudioSettings.h"
 #include "platform/Engine.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -33,7 +32,6 @@ inline std::unique_ptr<platform::Engine> StartTestEngine(platform::Backend& back
     o.seed = 12345;
     platform::Log::SetStderr(false);
     platform::Log::ClearCapture();
-    MyAudioSettings::ResetForNewRun();
     auto engine = std::make_unique<platform::Engine>(backend, o);
     engine->localization().ChooseStartLanguage("EN");
     return engine;

@@ -1,31 +1,24 @@
 #include "audio/MyAudioSettings.h"
 
 #include "platform/Engine.h"
+#include "platform/PerRun.h"
 #include "platform/Prefs.h"
 
 namespace pairs {
 
-bool MyAudioSettings::areSettingsLoaded = false;
-bool MyAudioSettings::isMusicOn = false;
-bool MyAudioSettings::isSoundOn = false;
-
-namespace {
-uint64_t gLoadedFor = 0;  // settings belong to one engine's store (its run id)
-}
+// Settings belong to one engine's store: a new engine (a test's restart) reads it again.
+bool MyAudioSettings::areSettingsLoaded = platform::PerRunStart(areSettingsLoaded, false);
+bool MyAudioSettings::isMusicOn = platform::PerRunStart(isMusicOn, false);
+bool MyAudioSettings::isSoundOn = platform::PerRunStart(isSoundOn, false);
 
 void MyAudioSettings::Load() {
-    if (areSettingsLoaded && gLoadedFor == platform::engine().runId()) return;
+    if (areSettingsLoaded) return;
     auto& prefs = platform::engine().prefs();
     isMusicOn = prefs.GetInt("music", 1) != 0;
     isSoundOn = prefs.GetInt("sound", 1) != 0;
     areSettingsLoaded = true;
-    gLoadedFor = platform::engine().runId();
 }
 
-void MyAudioSettings::ResetForNewRun() {
-    areSettingsLoaded = false;
-    gLoadedFor = 0;
-}
 
 bool MyAudioSettings::IsMusicOn() {
     Load();

@@ -11,8 +11,6 @@ public:
     static bool IsSoundOn();
     static void SetSoundOn(bool on);
     static void Load();
-    // A new engine (a test's restart) reads the store again.
-    static void ResetForNewRun();
 
 private:
     static bool areSettingsLoaded;

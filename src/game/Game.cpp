@@ -6,14 +6,15 @@
 #include "game/ScenesNavigation.h"
 #include "game/TimerDisplay.h"
 #include "platform/Gui.h"
+#include "platform/PerRun.h"
 
 namespace pairs {
 
 using platform::engine;
 using platform::Vector3;
 
-bool Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY = true;
-bool Game::wasClickOnGUI = false;
+bool Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY = platform::PerRunStart(AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY, true);
+bool Game::wasClickOnGUI = platform::PerRunStart(wasClickOnGUI, false);
 
 void Game::Describe(platform::TypeBuilder<Game>& t) {
     t.Base<CheckedBehaviour>();

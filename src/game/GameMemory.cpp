@@ -12,6 +12,7 @@
 #include "gui/GUIUtils.h"
 #include "platform/Gui.h"
 #include "platform/Log.h"
+#include "platform/PerRun.h"
 
 namespace pairs {
 
@@ -21,8 +22,8 @@ using platform::Log;
 using platform::Ref;
 using platform::Vector3;
 
-int GameMemory::numCards = 6;
-int GameMemory::numColumns = 3;
+int GameMemory::numCards = platform::PerRunStart(numCards, 6);
+int GameMemory::numColumns = platform::PerRunStart(numColumns, 3);
 
 void GameMemory::Describe(platform::TypeBuilder<GameMemory>& t) {
     t.Base<Game>();

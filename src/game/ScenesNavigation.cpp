@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "platform/PerRun.h"
+
 namespace pairs {
 
-std::array<std::vector<std::string>, ScenesNavigation::NUM_CHAPTERS> ScenesNavigation::storyChapters;
+std::array<std::vector<std::string>, ScenesNavigation::NUM_CHAPTERS> ScenesNavigation::storyChapters =
+    platform::PerRunStart(storyChapters, std::array<std::vector<std::string>, NUM_CHAPTERS>{});
 
 namespace {
 // First chapter listing the scene, and the scene's position in it.

@@ -3,19 +3,15 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/PerRun.h"
 
 namespace pairs {
 
-float GUIScale::cachedScale = -1;
-uint64_t GUIScale::cachedRun = 0;
+// A new engine (a test's restart) has a screen of its own.
+float GUIScale::cachedScale = platform::PerRunStart(cachedScale, -1.f);
 
 float GUIScale::Scale() {
     auto& e = platform::engine();
-    // A new engine (a test's restart) has a screen of its own.
-    if (cachedRun != e.runId()) {
-        cachedScale = -1;
-        cachedRun = e.runId();
-    }
     if (cachedScale >= 0) return cachedScale;
     platform::Vector2 size = e.backend().ScreenSize();
     float w = float(int(size.x)), h = float(int(size.y));

@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 
 namespace pairs {
 
@@ -14,7 +13,6 @@ public:
 
 private:
     static float cachedScale;  // negative: nothing cached
-    static uint64_t cachedRun;  // the engine run the factor belongs to
 };
 
 }  // namespace pairs

@@ -8,6 +8,7 @@
 #include "gui/GUIScale.h"
 #include "localization/LanguageUtils.h"
 #include "platform/Engine.h"
+#include "platform/PerRun.h"
 #include "platform/Log.h"
 
 namespace pairs {
@@ -17,19 +18,22 @@ using platform::GUIStyle;
 using platform::Rect;
 using platform::TextAnchor;
 
-bool GUIUtils::USE_SHADED_LABELS = false;
-bool GUIUtils::USE_SHADED_HEADERS = false;
-bool GUIUtils::areFontsInitialized = false;
-std::vector<int> GUIUtils::cashedUnscaledFontSizes;
-std::vector<int> GUIUtils::cashedUnscaledFontPaddingsLeft;
-std::vector<int> GUIUtils::cashedUnscaledFontPaddingsRight;
-uint64_t GUIUtils::fontsRun = 0;
+bool GUIUtils::USE_SHADED_LABELS = platform::PerRunStart(USE_SHADED_LABELS, false);
+bool GUIUtils::USE_SHADED_HEADERS = platform::PerRunStart(USE_SHADED_HEADERS, false);
+// Each engine run has its own skin copy, whose authored values are captured afresh.
+bool GUIUtils::areFontsInitialized = platform::PerRunStart(areFontsInitialized, false);
+std::vector<int> GUIUtils::cashedUnscaledFontSizes = platform::PerRunStart(cashedUnscaledFontSizes, std::vector<int>{});
+std::vector<int> GUIUtils::cashedUnscaledFontPaddingsLeft =
+    platform::PerRunStart(cashedUnscaledFontPaddingsLeft, std::vector<int>{});
+std::vector<int> GUIUtils::cashedUnscaledFontPaddingsRight =
+    platform::PerRunStart(cashedUnscaledFontPaddingsRight, std::vector<int>{});
 
 namespace {
 std::set<int>& ReportedMissingStyles() {
     static std::set<int> s;
     return s;
 }
+PLATFORM_PER_RUN_RESET([] { ReportedMissingStyles().clear(); });
 
 platform::Vector2 ScreenSize() { return platform::engine().backend().ScreenSize(); }
 }  // namespace
@@ -70,20 +74,7 @@ platform::GUISkin* GUIUtils::Skin() {
     return a ? a->guiSkin().get() : nullptr;
 }
 
-void GUIUtils::FollowRun() {
-    // Each engine run has its own skin copy, whose authored values are captured afresh.
-    uint64_t run = platform::engine().runId();
-    if (fontsRun == run) return;
-    fontsRun = run;
-    areFontsInitialized = false;
-    cashedUnscaledFontSizes.clear();
-    cashedUnscaledFontPaddingsLeft.clear();
-    cashedUnscaledFontPaddingsRight.clear();
-    ReportedMissingStyles().clear();
-}
-
 bool GUIUtils::AreFontsInitialized() {
-    FollowRun();
     return areFontsInitialized;
 }
 
@@ -92,7 +83,6 @@ const GUIStyle& GUIUtils::GetStyle(CustomStyle style) {
     platform::GUISkin* skin = Skin();
     int i = int(style);
     if (skin && i >= 0 && size_t(i) < skin->customStyles.size()) return skin->customStyles[size_t(i)];
-    FollowRun();
     if (ReportedMissingStyles().insert(i).second)
         platform::Log::Error("The GUI skin has no custom style " + std::to_string(i) + " (" +
                              std::string(CustomStyleName(style)) + "); it is drawn in a plain default style");
@@ -100,7 +90,6 @@ const GUIStyle& GUIUtils::GetStyle(CustomStyle style) {
 }
 
 void GUIUtils::InitializeFonts() {
-    FollowRun();
     if (areFontsInitialized) return;
     areFontsInitialized = true;
     AdjustFontSizesToGUIScale();
@@ -108,7 +97,6 @@ void GUIUtils::InitializeFonts() {
 }
 
 void GUIUtils::CacheUnscaledFontSizes() {
-    FollowRun();
     cashedUnscaledFontSizes.clear();
     cashedUnscaledFontPaddingsLeft.clear();
     cashedUnscaledFontPaddingsRight.clear();
@@ -122,7 +110,6 @@ void GUIUtils::CacheUnscaledFontSizes() {
 }
 
 void GUIUtils::AdjustFontSizesToGUIScale() {
-    FollowRun();
     platform::GUISkin* skin = Skin();
     if (!skin) return;
     if (cashedUnscaledFontSizes.empty()) CacheUnscaledFontSizes();

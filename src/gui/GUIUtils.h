@@ -72,13 +72,11 @@ public:
 
 private:
     static platform::GUISkin* Skin();
-    static void FollowRun();
 
     static bool areFontsInitialized;
     static std::vector<int> cashedUnscaledFontSizes;
     static std::vector<int> cashedUnscaledFontPaddingsLeft;
     static std::vector<int> cashedUnscaledFontPaddingsRight;
-    static uint64_t fontsRun;  // the engine run whose skin copy the values above describe
 };
 
 }  // namespace pairs

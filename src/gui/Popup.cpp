@@ -5,6 +5,7 @@
 #include "gui/GUIUtils.h"
 #include "localization/LanguageUtils.h"
 #include "platform/Engine.h"
+#include "platform/PerRun.h"
 #include "platform/Gui.h"
 
 namespace pairs {
@@ -15,13 +16,11 @@ using platform::Rect;
 Rect Popup::rectDialog, Popup::rectHeader, Popup::rectMessage, Popup::rectBtnLeft, Popup::rectBtnCenter,
     Popup::rectBtnRight, Popup::rectBtnSkip, Popup::rectIconLeft, Popup::rectIconRight, Popup::rectIllustration,
     Popup::rectFullScreen, Popup::rectLoading;
-bool Popup::isInitialized = false;
-float Popup::timestampStartedLoading = 0;
-std::shared_ptr<const platform::AsyncOperation> Popup::lastLoadingOperation;
-
-namespace {
-uint64_t gLayoutRun = 0;
-}
+// A new engine (a test's restart) has its own screen and its own loads.
+bool Popup::isInitialized = platform::PerRunStart(isInitialized, false);
+float Popup::timestampStartedLoading = platform::PerRunStart(timestampStartedLoading, 0.f);
+std::shared_ptr<const platform::AsyncOperation> Popup::lastLoadingOperation =
+    platform::PerRunStart(lastLoadingOperation, nullptr);
 
 // A copy of one rectangle of the current layout (computed first if needed).
 const Rect& Popup::Laid(const Rect& r) {
@@ -29,17 +28,7 @@ const Rect& Popup::Laid(const Rect& r) {
     return r;
 }
 
-void Popup::FollowRun() {
-    // A new engine (a test's restart) has its own screen and its own loads.
-    uint64_t run = platform::engine().runId();
-    if (gLayoutRun == run) return;
-    gLayoutRun = run;
-    isInitialized = false;
-    lastLoadingOperation.reset();
-}
-
 void Popup::CheckInitialized() {
-    FollowRun();
     if (isInitialized) return;
     Initialize();
     isInitialized = true;
@@ -126,7 +115,6 @@ void Popup::DrawConversationLine(const ConversationLine& line, platform::AudioSo
 }
 
 void Popup::DrawLoadingLevelProgress(const std::shared_ptr<platform::AsyncOperation>& operation) {
-    FollowRun();
     if (!operation) return;
     float now = float(platform::engine().time());
     // The delay belongs to one load: a new operation starts it again.

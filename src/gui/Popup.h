@@ -58,7 +58,6 @@ public:
     static platform::Rect RectIllustrationForTests();
 
 private:
-    static void FollowRun();
     static const platform::Rect& Laid(const platform::Rect& r);
     static void DrawBackground();
     static bool Pressed(bool pressed, platform::AudioSource* audioSource, const OnButtonClick& onClick);

@@ -12,6 +12,7 @@
 #include "gui/Popup.h"
 #include "localization/LanguageUtils.h"
 #include "platform/Gui.h"
+#include "platform/PerRun.h"
 #include "platform/Prefs.h"
 #include "services/ParentalGate.h"
 #include "services/UserSatisfactionSurvey.h"
@@ -22,13 +23,8 @@ namespace pairs {
 
 using platform::Rect;
 
-bool GUIStartScreen::hasAlreadySetResolution = false;
-bool GUIStartScreen::hasImportedPrefs = false;
-
-void GUIStartScreen::ResetForNewRun() {
-    hasAlreadySetResolution = false;
-    hasImportedPrefs = false;
-}
+bool GUIStartScreen::hasAlreadySetResolution = platform::PerRunStart(hasAlreadySetResolution, false);
+bool GUIStartScreen::hasImportedPrefs = platform::PerRunStart(hasImportedPrefs, false);
 
 void GUIStartScreen::Describe(platform::TypeBuilder<GUIStartScreen>& t) {
     t.Base<CheckedBehaviour>();

@@ -21,8 +21,6 @@ public:
 
     static bool hasAlreadySetResolution;
     static bool hasImportedPrefs;
-    // A new process in tests: the class-wide flags start false again.
-    static void ResetForNewRun();
 
     const std::shared_ptr<platform::AsyncOperation>& loadingForTests() const { return loadingLevelProgress; }
     // exit, logo, title, play, language, music, sound, privacy policy

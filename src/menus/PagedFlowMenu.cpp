@@ -10,6 +10,7 @@
 #include "input/TouchScreen.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
+#include "platform/PerRun.h"
 #include "platform/Prefs.h"
 #include "services/ParentalGate.h"
 #include "services/UserSatisfactionSurvey.h"
@@ -20,7 +21,7 @@ using platform::engine;
 using platform::GUI;
 using platform::Rect;
 
-bool PagedFlowMenu::IS_MAGNETIC = false;
+bool PagedFlowMenu::IS_MAGNETIC = platform::PerRunStart(IS_MAGNETIC, false);
 
 void PagedFlowMenu::Describe(platform::TypeBuilder<PagedFlowMenu>& t) {
     t.Base<CheckedBehaviour>();

@@ -9,6 +9,7 @@
 #include "platform/AdsDemo.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/PerRun.h"
 
 namespace platform::ads {
 namespace {
@@ -76,22 +77,13 @@ AdNetwork& Network() {
 
 // Per engine run, main thread only: a new run starts without a request configuration.
 struct RunState {
-    uint64_t run = 0;
     RequestConfiguration config;
 };
-RunState gRun;
-
-void BeginRunIfNew() {
-    auto* e = Engine::Current();
-    if (!e || e->runId() == gRun.run) return;
-    gRun = RunState{};
-    gRun.run = e->runId();
-    DemoNetwork::Get().ResetForNewRun();
-}
+RunState gRun = PerRunStart(gRun, RunState{});
+PLATFORM_PER_RUN_RESET([] { DemoNetwork::Get().ResetForNewRun(); });
 
 // Every request must be tagged as directed at children; the players are small children.
 bool RequestAllowed(const std::string& what, const std::string& adUnitId) {
-    BeginRunIfNew();
     if (gRun.config.tagForChildDirectedTreatment == TagForChildDirectedTreatment::True) return true;
     Log::Error("Ads: the " + what + " request for " + adUnitId +
                " is refused: no request configuration tags it as directed at children");
@@ -118,17 +110,14 @@ bool MobileAds::IsDemoNetwork() { return gUseDemo; }
 std::string MobileAds::NetworkName() { return Network().Name(); }
 
 void MobileAds::SetRequestConfiguration(const RequestConfiguration& config) {
-    BeginRunIfNew();
     gRun.config = config;
 }
 
 RequestConfiguration MobileAds::GetRequestConfiguration() {
-    BeginRunIfNew();
     return gRun.config;
 }
 
 void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
-    BeginRunIfNew();
     AdNetwork& net = Network();
     net.Initialize();
     InitializationStatus status{net.Name()};
@@ -161,7 +150,6 @@ void RequestLoad(const std::shared_ptr<Ad>& self, const char* what, const std::s
 }  // namespace
 
 std::shared_ptr<BannerView> BannerView::Create(std::string adUnitId, AdSize size, AdPosition position) {
-    BeginRunIfNew();
     return std::make_shared<BannerView>(std::move(adUnitId), size, position);
 }
 
@@ -193,7 +181,6 @@ void BannerView::Destroy() {
 InterstitialAd::InterstitialAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)), id_(gNextAdId++) {}
 
 std::shared_ptr<InterstitialAd> InterstitialAd::Create(std::string adUnitId) {
-    BeginRunIfNew();
     return std::make_shared<InterstitialAd>(std::move(adUnitId));
 }
 

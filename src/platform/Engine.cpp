@@ -10,6 +10,7 @@
 #include "platform/Gui.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/PerRun.h"
 #include "platform/Prefs.h"
 #include "platform/Rendering.h"
 
@@ -204,8 +205,8 @@ bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& err
 // ---- Engine --------------------------------------------------------------------------
 
 Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), options_(std::move(options)) {
-    static uint64_t lastRunId = 0;
-    runId_ = ++lastRunId;
+    // Class-wide state of the previous run goes back to its start (see PerRun.h).
+    PerRun::ResetAll();
     gCurrent = this;
     rng_.seed(options_.seed ? options_.seed
                             : uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));

@@ -59,9 +59,6 @@ public:
 
     static Engine& Get();
     static Engine* Current();
-    // Serial number of this engine in the process (1, 2, ...). Caches above the engine that
-    // belong to one run compare it: a later engine may take the old one's address.
-    uint64_t runId() const { return runId_; }
 
     Backend& backend() { return backend_; }
     const EngineOptions& options() const { return options_; }
@@ -157,7 +154,6 @@ private:
 
     Backend& backend_;
     EngineOptions options_;
-    uint64_t runId_ = 0;
     double time_ = 0;
     float deltaTime_ = 0;
     uint64_t frame_ = 0;

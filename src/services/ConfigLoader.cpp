@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
+#include "platform/PerRun.h"
 #include "services/PublisherSettings.h"
 
 namespace pairs {
@@ -22,37 +23,30 @@ struct Source {
     platform::WebFetchOptions options;
 };
 Source gSource;
-uint64_t gRun = 0;  // the engine run the state above belongs to
 }  // namespace
 
 // The state lives for one run of the engine (one process in the game; one test each in the
 // tests). A new run starts from nothing, so no callback of an old run is ever called.
-void ConfigLoader::BeginRunIfNew() {
-    auto* e = platform::Engine::Current();
-    if (!e || e->runId() == gRun) return;
-    gRun = e->runId();
-    isLoading = false;
-    hasLoaded = false;
-    configText.clear();
-    OnConfigLoadedEvent = Callbacks<>{};
-    OnConfigLoadFailedEvent = Callbacks<>{};
+PLATFORM_PER_RUN_RESET([] {
+    ConfigLoader::isLoading = false;
+    ConfigLoader::hasLoaded = false;
+    ConfigLoader::configText.clear();
+    ConfigLoader::OnConfigLoadedEvent = Callbacks<>{};
+    ConfigLoader::OnConfigLoadFailedEvent = Callbacks<>{};
     gSource = Source{};
-}
+});
 
 void ConfigLoader::UseSource(std::string baseAddress, platform::WebFetchOptions options) {
-    BeginRunIfNew();
     gSource.baseAddress = std::move(baseAddress);
     gSource.options = options;
 }
 
 std::string ConfigLoader::ConfigUrl() {
-    BeginRunIfNew();
     return gSource.baseAddress + std::string(publisher::PACKAGE_ID) + ".txt?attredirects=0&d=1";
 }
 
 void ConfigLoader::GetValueForKeyAsync(const std::string& key, const std::string& defaultValue, ValueCallback callbackOnDone,
                                        platform::Component* component) {
-    BeginRunIfNew();
     if (hasLoaded) {
         callbackOnDone(ParseValueOfKey(key, defaultValue));
         return;
@@ -65,7 +59,6 @@ void ConfigLoader::GetValueForKeyAsync(const std::string& key, const std::string
 // Load starts the download on the component it is given: without that, questions asked
 // before a download would wait for ever.
 void ConfigLoader::Load(platform::Component* component) {
-    BeginRunIfNew();
     if (hasLoaded || isLoading) return;
     if (!component) {
         Log::Error("ConfigLoader: no component to run the download on");
@@ -80,10 +73,10 @@ platform::Sequence ConfigLoader::LoadAsync() {
     Log::Info("Loading config from " + url);
     // The result is taken in on the main thread as soon as it arrives, even if the
     // component running this sequence has gone meanwhile: a destroyed screen must not
-    // leave every later question waiting.
-    uint64_t run = gRun;
-    platform::WebFetch::GetAsync(url, gSource.options, [run](const platform::WebFetchResult& r) {
-        if (run == gRun && !hasLoaded) FinishLoading(r);
+    // leave every later question waiting. An answer never reaches a later run: it comes
+    // through this engine's main-thread queue, which closes with the engine.
+    platform::WebFetch::GetAsync(url, gSource.options, [](const platform::WebFetchResult& r) {
+        if (!hasLoaded) FinishLoading(r);
     });
     co_await platform::Until([] { return hasLoaded; });
 }
@@ -104,7 +97,6 @@ void ConfigLoader::FinishLoading(const platform::WebFetchResult& r) {
 }
 
 std::string ConfigLoader::ParseValueOfKey(const std::string& key, const std::string& defaultValue) {
-    BeginRunIfNew();
     if (configText.empty()) {
         Log::Warning("Using default value for key '" + key + "': '" + defaultValue +
                      "' because config file is empty or failed to load");
@@ -120,7 +112,6 @@ std::string ConfigLoader::ParseValueOfKey(const std::string& key, const std::str
 
 // The first occurrence of the key, then the next quoted text after it.
 ConfigLoader::ParseResult ConfigLoader::TryParseValueOfKey(const std::string& key) {
-    BeginRunIfNew();
     ParseResult r;
     size_t at = configText.find(key);
     if (at == std::string::npos) {

@@ -53,7 +53,6 @@ public:
     static void UseSource(std::string baseAddress, platform::WebFetchOptions options);
 
 private:
-    static void BeginRunIfNew();
     static void FinishLoading(const platform::WebFetchResult& result);
 };
 

@@ -11,13 +11,14 @@
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/Log.h"
+#include "platform/PerRun.h"
 
 namespace pairs {
 
 using platform::GUI;
 using platform::Rect;
 
-bool ParentalGate::IS_ENABLED = true;
+bool ParentalGate::IS_ENABLED = platform::PerRunStart(IS_ENABLED, true);
 platform::Ref<ParentalGate> ParentalGate::instance;
 
 void ParentalGate::Describe(platform::TypeBuilder<ParentalGate>& t) {

@@ -4,6 +4,7 @@
 #include "localization/LanguageUtils.h"
 #include "platform/Engine.h"
 #include "platform/Localization.h"
+#include "platform/PerRun.h"
 #include "services/ConfigLoader.h"
 #include "services/ParentalGate.h"
 #include "services/PublisherSettings.h"
@@ -37,19 +38,12 @@ const std::string WebLinks::PRIVACY_POLICY{publisher::PRIVACY_POLICY};
 const std::string WebLinks::APP_STORE_PREFIX{publisher::APP_STORE_PREFIX};
 const std::string WebLinks::APP_STORE_PREFIX_RU{publisher::APP_STORE_PREFIX_RU};
 
-std::string WebLinks::FEEDBACK_EMAIL{publisher::SUPPORT_EMAIL};
-std::string WebLinks::WEBSITE{publisher::WEBSITE};
-std::string WebLinks::ANDROID_MORE_GAMES{publisher::ANDROID_DEVELOPER_PAGE};
-std::string WebLinks::IOS_MORE_GAMES{publisher::IOS_DEVELOPER_PAGE};
-std::string WebLinks::MAC_MORE_GAMES{publisher::MAC_DEVELOPER_PAGE};
-
-void WebLinks::RestoreBuiltInSettings() {
-    FEEDBACK_EMAIL = publisher::SUPPORT_EMAIL;
-    WEBSITE = publisher::WEBSITE;
-    ANDROID_MORE_GAMES = publisher::ANDROID_DEVELOPER_PAGE;
-    IOS_MORE_GAMES = publisher::IOS_DEVELOPER_PAGE;
-    MAC_MORE_GAMES = publisher::MAC_DEVELOPER_PAGE;
-}
+// Built in; the downloaded configuration may replace them for the rest of the run.
+std::string WebLinks::FEEDBACK_EMAIL = platform::PerRunStart(FEEDBACK_EMAIL, publisher::SUPPORT_EMAIL);
+std::string WebLinks::WEBSITE = platform::PerRunStart(WEBSITE, publisher::WEBSITE);
+std::string WebLinks::ANDROID_MORE_GAMES = platform::PerRunStart(ANDROID_MORE_GAMES, publisher::ANDROID_DEVELOPER_PAGE);
+std::string WebLinks::IOS_MORE_GAMES = platform::PerRunStart(IOS_MORE_GAMES, publisher::IOS_DEVELOPER_PAGE);
+std::string WebLinks::MAC_MORE_GAMES = platform::PerRunStart(MAC_MORE_GAMES, publisher::MAC_DEVELOPER_PAGE);
 
 WebLinks::Link WebLinks::RateGameLink() {
     switch (CurrentStore()) {

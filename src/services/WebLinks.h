@@ -56,8 +56,6 @@ public:
     // Asks the remote configuration for the five changeable settings; each is replaced when
     // its answer arrives. component hosts the download's timed sequence.
     static void RefreshLinkSettings(platform::Component* component);
-    // The built-in values of the five changeable settings.
-    static void RestoreBuiltInSettings();
 };
 
 }  // namespace pairs

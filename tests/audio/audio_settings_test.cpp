@@ -25,7 +25,6 @@ TEST(AudioSettings, SwitchesDefaultToOnAndAnyNonZeroValueReadsAsOn) {
     for (auto& c : cases) {
         TestEngine t;
         if (c.stored) t.engine->prefs().SetInt("sound", std::stoi(c.stored));
-        MyAudioSettings::ResetForNewRun();
         EXPECT_EQ(MyAudioSettings::IsSoundOn(), c.on) << (c.stored ? c.stored : "absent");
         EXPECT_TRUE(MyAudioSettings::IsMusicOn());
         MyAudioSettings::SetSoundOn(MyAudioSettings::IsSoundOn());

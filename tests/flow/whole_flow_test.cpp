@@ -68,8 +68,6 @@ public:
     // startsBefore: the start screen's creations in the launches before this one.
     Launch(const DataFolder& data, const char* deviceLanguage, int startsBefore = 0)
         : t(data.dir), startsBefore_(startsBefore) {
-        GUIStartScreen::ResetForNewRun();
-        Game::wasClickOnGUI = false;
         t.engine->localization().ChooseStartLanguage(deviceLanguage);
         loaded = t.engine->LoadScene("StartScreen");
     }
@@ -145,15 +143,6 @@ private:
     int startsBefore_;
 };
 
-// The level chosen lives in the game's class-wide fields; other tests expect their own.
-struct GameChoiceGuard {
-    int cards = GameMemory::numCards, columns = GameMemory::numColumns;
-    ~GameChoiceGuard() {
-        GameMemory::numCards = cards;
-        GameMemory::numColumns = columns;
-    }
-};
-
 // What each checkpoint of the run below expects on the 600 x 400 window the player picks
 // (GUI scale 1.25): the start screen's play and language buttons, the game's exit button.
 const Rect kPlayOn600x400{206.25f, 168.75f, 187.5f, 93.75f};
@@ -202,7 +191,6 @@ void ExpectStored(const DataFolder& data, Json want, int starts) {
 }
 
 TEST(WholeFlow, AFreshInstallPlayedLaunchAfterLaunch) {
-    GameChoiceGuard keepChoice;
     DataFolder data;
     ASSERT_EQ(data.Prefs(), Json::object());
     // Every creation of the start screen is a start, over all launches.

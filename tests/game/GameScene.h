@@ -21,13 +21,6 @@
 
 namespace pairs::test {
 
-// Class-wide settings of the game go back to their defaults around every scene.
-inline void ResetGameStatics(int cards = 6, int columns = 3) {
-    GameMemory::numCards = cards;
-    GameMemory::numColumns = columns;
-    Game::wasClickOnGUI = false;
-    Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY = true;
-}
 
 // Reads and writes the round flags as the overlay does (through its buttons and dialogs).
 struct GameFlags : GameMemory {
@@ -58,13 +51,14 @@ class GameScene {
 public:
     explicit GameScene(int cards = 6, int columns = 3) : GameScene(WithCounts(cards, columns)) {}
     explicit GameScene(const SceneOptions& o) : t(o.width, o.height, o.extraAssets) {
-        ResetGameStatics(o.cards, o.columns);
+        // The level is chosen as the difficulty screen does, in the game's class-wide fields.
+        GameMemory::numCards = o.cards;
+        GameMemory::numColumns = o.columns;
         loaded = t.engine->LoadScene(o.scene);
         game = t.engine->FindObjectOfType<GameMemory>();
         if (game && o.beforeStart) o.beforeStart(*game);
         if (loaded) t.Frames(1);  // the first frame deals the first round
     }
-    ~GameScene() { ResetGameStatics(); }
     static SceneOptions WithCounts(int cards, int columns) {
         SceneOptions o;
         o.cards = cards;

@@ -1,20 +1,22 @@
 #include <gtest/gtest.h>
 
+#include "TestEngine.h"
 #include "game/ScenesNavigation.h"
 
 using pairs::ScenesNavigation;
 
 namespace {
-// Fills the chapters for one test and empties them again afterwards.
+// A run whose story is the given chapters.
 struct Chapters {
     explicit Chapters(std::array<std::vector<std::string>, ScenesNavigation::NUM_CHAPTERS> c) {
         ScenesNavigation::storyChapters = std::move(c);
     }
-    ~Chapters() { ScenesNavigation::storyChapters = {}; }
+    pairs::test::TestEngine t;
 };
 }  // namespace
 
 TEST(ScenesNavigation, ThisGameHasNoStorySoEverySceneHasNoNextOrPreviousScene) {
+    pairs::test::TestEngine t;
     for (auto& chapter : ScenesNavigation::storyChapters) EXPECT_TRUE(chapter.empty());
     EXPECT_EQ(ScenesNavigation::GetNextSceneForScene("GameMemoryCards"), std::nullopt);
     EXPECT_EQ(ScenesNavigation::GetPrevSceneForScene("GameMemoryCards"), std::nullopt);

@@ -217,9 +217,6 @@ TEST(GUIUtils, ShadesAreDrawnFirstInTheSameRectangleOnlyWhereSwitchedOn) {
         {"header", GUIUtils::DrawHeader, false, true, {S::HEADER_SHADE, S::HEADER}},
         {"white header", GUIUtils::DrawHeaderWhite, true, true, {S::HEADER_WHITE}},
     };
-    struct Restore {
-        ~Restore() { GUIUtils::USE_SHADED_LABELS = GUIUtils::USE_SHADED_HEADERS = false; }
-    } restore;
     TestEngine t;
     ASSERT_TRUE(Assets::Instance()) << "the shared asset set did not load";
     const Rect r{20, 30, 200, 50};

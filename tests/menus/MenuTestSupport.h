@@ -26,8 +26,7 @@ class MenuEngine {
 public:
     // dataDir empty: a fresh one, removed at the end. Given: kept (a later launch).
     explicit MenuEngine(int width = 800, int height = 480, std::filesystem::path dataDir = {})
-        : backend(width, height), savedNumCards_(GameMemory::numCards), savedNumColumns_(GameMemory::numColumns),
-          savedMagnetic_(PagedFlowMenu::IS_MAGNETIC) {
+        : backend(width, height) {
         assetsDir_ = MakeTempDir("menu-assets");
         if (dataDir.empty()) {
             dataDir = MakeTempDir("menu-data");
@@ -39,9 +38,6 @@ public:
     }
     ~MenuEngine() {
         engine.reset();
-        GameMemory::numCards = savedNumCards_;
-        GameMemory::numColumns = savedNumColumns_;
-        PagedFlowMenu::IS_MAGNETIC = savedMagnetic_;
         std::error_code ec;
         std::filesystem::remove_all(assetsDir_, ec);
         if (ownsData_) std::filesystem::remove_all(dataDir_, ec);
@@ -110,8 +106,6 @@ public:
 private:
     std::filesystem::path assetsDir_, dataDir_;
     bool ownsData_ = false;
-    int savedNumCards_, savedNumColumns_;
-    bool savedMagnetic_;
 };
 
 }  // namespace pairs::test

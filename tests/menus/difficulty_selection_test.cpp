@@ -128,8 +128,6 @@ TEST(DifficultySelection, ThePonyStandsMirroredBottomLeftAndMoreGamesSitsBottomR
 
 TEST(DifficultySelection, PickingALevelHandsItsCountsToTheGameAndLoadsIt) {
     MenuEngine m;
-    GameMemory::numCards = 6;
-    GameMemory::numColumns = 3;
     ASSERT_TRUE(m.Load("DifficultySelection"));
     auto plates = Plates(m);
     ASSERT_GE(plates.size(), 4u);
@@ -145,7 +143,6 @@ TEST(DifficultySelection, PickingALevelHandsItsCountsToTheGameAndLoadsIt) {
 
 TEST(DifficultySelection, AReleaseThatEndsADragPicksNothing) {
     MenuEngine m;
-    GameMemory::numCards = 6;
     ASSERT_TRUE(m.Load("DifficultySelection"));
     Rect first = Plates(m).at(0);
     // Pulled right on the first page, the row cannot move: the finger goes up over the

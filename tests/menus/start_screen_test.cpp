@@ -15,9 +15,7 @@ namespace {
 
 // A fresh process: the start screen's class-wide flags start false.
 struct StartFixture {
-    explicit StartFixture(std::filesystem::path dir = {}, int w = 800, int h = 480) : t(dir, w, h) {
-        GUIStartScreen::ResetForNewRun();
-    }
+    explicit StartFixture(std::filesystem::path dir = {}, int w = 800, int h = 480) : t(dir, w, h) {}
     // Loads the scene; with a frame, the layout is built (a started load switches then).
     GUIStartScreen* Open(bool firstFrame = true) {
         EXPECT_TRUE(t.engine->LoadScene("StartScreen"));

@@ -35,11 +35,9 @@ struct Answers {
 class ConfigLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WebLinks::RestoreBuiltInSettings();
         host = t.engine->CreateObject("ConfigHost")->AddComponent<platform::AudioSource>();
         UseServer();  // never the publisher's address from a test
     }
-    void TearDown() override { WebLinks::RestoreBuiltInSettings(); }
 
     void Serve(platform::HttpResponse r) {
         t.backend.ServeHttp(kUrl, std::move(r));

@@ -246,9 +246,6 @@ TEST(ParentalGate, ARequestInTheFrameTheGateWasSolvedGetsAGateOfItsOwn) {
 }
 
 TEST(ParentalGate, WhenSwitchedOffLinksOpenAtOnceWithoutAGate) {
-    struct Restore {
-        ~Restore() { ParentalGate::IS_ENABLED = true; }
-    } restore;
     TestEngine t;
     ParentalGate::IS_ENABLED = false;
     ParentalGate::OpenURLWithExplanation(kUrl, kExplanation);

@@ -23,12 +23,10 @@ class WebLinksTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RestartWithServicesData(t);
-        WebLinks::RestoreBuiltInSettings();
         // The shipped iOS and macOS pages are empty; store-like ones show the Russian form.
         WebLinks::IOS_MORE_GAMES = "https://apps.apple.com/app/id7";
         WebLinks::MAC_MORE_GAMES = "https://apps.apple.com/app/id8";
     }
-    void TearDown() override { WebLinks::RestoreBuiltInSettings(); }
     TestEngine t;
 };
 

@@ -32,7 +32,8 @@ void BM_StartScreenFirstFrame(benchmark::State& state) {
     BenchEngine b;
     b.backend.platform = platform::RuntimePlatform::Android;
     for (auto _ : state) {
-        pairs::GUIStartScreen::ResetForNewRun();
+        // Each pass is a first start screen of a run: it imports the preferences again.
+        pairs::GUIStartScreen::hasAlreadySetResolution = pairs::GUIStartScreen::hasImportedPrefs = false;
         b.engine->LoadScene("StartScreen");
         b.engine->Step(1.f / 60);
     }
