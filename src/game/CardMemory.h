@@ -47,7 +47,8 @@ private:
 
     platform::Ref<platform::Sprite> sprFront;
     platform::Ref<platform::Sprite> sprBack;
-    platform::Array<platform::Ref<Picture>> prefabsPictures;
+    // Nothing until the game gives the pictures (InitWithPictures).
+    platform::Array<platform::Ref<Picture>> prefabsPictures = platform::Array<platform::Ref<Picture>>::Nothing();
     int nCurPictureIndex = -1;
     platform::Ref<Picture> curPicture;
     bool isOpen = false;

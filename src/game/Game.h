@@ -81,6 +81,7 @@ public:
     const std::string& gameExplanationForTests() const { return gameExplanation; }
     platform::Rect rectExitForTests() const { return rectExit; }
     platform::Rect rectBtnQForTests() const { return rectBtnQ; }
+    platform::Rect rectBtnNextForTests() const { return rectBtnNext; }
 
 protected:
     // The overlay's layout, in GUI pixels, and the help dialog's text.

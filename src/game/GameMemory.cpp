@@ -229,13 +229,16 @@ void GameMemory::OnSecondCardOpened(CardMemory* card) {
         if (AreVictoryConditionsMet()) OnRoundWon();
     } else {
         PlaySound(audioWrongPair);
-        StartSequence(HideCardsAfterDelay(first, card));
+        StartSequence(HideCardsAfterDelay(first, card, roundNumber));
     }
 }
 
-platform::Sequence GameMemory::HideCardsAfterDelay(Ref<CardMemory> first, Ref<CardMemory> second) {
+platform::Sequence GameMemory::HideCardsAfterDelay(Ref<CardMemory> first, Ref<CardMemory> second, int round) {
     isAllowedToTapCards = false;
     co_await platform::Seconds(1);
+    // A round won meanwhile (cheat key, then the next button) has dealt its own cards and
+    // decides itself when taps count again.
+    if (round != roundNumber) co_return;
     if (first) first->SetIsOpen(false);
     if (second) second->SetIsOpen(false);
     PlaySound(audioFlipCard);

@@ -62,7 +62,7 @@ private:
     void OnSecondCardOpened(CardMemory* card);
     bool AreAllCardsOpened() const;
     platform::Sequence HideCardsAndStartRoundAfterDelay(int round);
-    platform::Sequence HideCardsAfterDelay(platform::Ref<CardMemory> first, platform::Ref<CardMemory> second);
+    platform::Sequence HideCardsAfterDelay(platform::Ref<CardMemory> first, platform::Ref<CardMemory> second, int round);
 
     int numRows = 0;
     platform::Array<platform::Ref<CardMemory>> cards;

@@ -14,9 +14,9 @@ public:
     static constexpr std::string_view kTypeName = "GUILanguageSetup";
     static void Describe(platform::TypeBuilder<GUILanguageSetup>& t);
 
-    // The codes offered, in button order. Holding nothing, it is built from the language
-    // files at creation; a scene may set it instead.
-    platform::Array<std::string> selectableLanguages;
+    // The codes offered, in button order. Holding nothing (a new screen's value), it is built
+    // from the language files at creation; a scene may set it instead.
+    platform::Array<std::string> selectableLanguages = platform::Array<std::string>::Nothing();
 
     // The codes ordered by the catalogue's marketing rank; codes the catalogue lacks last.
     static std::vector<std::string> SortedByMarketingRank(std::vector<std::string> codes);

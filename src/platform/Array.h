@@ -5,7 +5,8 @@
 namespace platform {
 
 // A field that can hold an array or nothing at all. The set-up checks tell the two apart:
-// "no array" is silent, an empty array is reported.
+// "no array" is silent, an empty array is reported. A new field holds an empty array, so a
+// setting that a scene leaves out is reported; only an explicit null in a file holds nothing.
 template <class T>
 class Array {
 public:
@@ -13,6 +14,12 @@ public:
     Array(std::initializer_list<T> items) : items_(items), has_(true) {}
     explicit Array(std::vector<T> items) : items_(std::move(items)), has_(true) {}
     static Array OfSize(size_t n) { return Array(std::vector<T>(n)); }
+    // For a field that starts out holding no array at all.
+    static Array Nothing() {
+        Array a;
+        a.has_ = false;
+        return a;
+    }
 
     bool HasValue() const { return has_; }
     void SetNothing() { items_.clear(); has_ = false; }
@@ -34,7 +41,7 @@ public:
 
 private:
     std::vector<T> items_;
-    bool has_ = false;
+    bool has_ = true;
 };
 
 }  // namespace platform

@@ -99,7 +99,10 @@ void SequenceScheduler::Tick(double t, uint64_t f) {
     for (size_t i = 0; i < n && i < roots_.size(); ++i) {
         SequenceRoot* r = roots_[i].root.get();
         if (!r || r->done || !r->leaf) continue;
-        if (r->owner && !r->owner->isActiveAndEnabled()) continue;  // paused with its component
+        // A sequence waits while its object is inactive; a merely disabled component's go on.
+        if (r->owner && (r->owner->IsDestroyPending() || !r->owner->gameObject().activeInHierarchy() ||
+                         r->owner->gameObject().isTemplate()))
+            continue;
         bool go = false;
         switch (r->wait) {
             case SequenceRoot::Wait::Time: go = now >= r->untilTime; break;

@@ -63,6 +63,7 @@ public:
         t.Field("itemsOk", &Settings::itemsOk, CanBeEmpty | CanHaveNullElements);
         t.Field("holes", &Settings::holes);
         t.Field("nothing", &Settings::nothing);
+        t.Field("leftOut", &Settings::leftOut);
         t.Field("flag", &Settings::flag);
         t.Field("big", &Settings::big);
         t.Field("where", &Settings::where);
@@ -86,6 +87,7 @@ public:
     Array<Ref<platform::GameObject>> itemsOk;
     Array<Ref<platform::GameObject>> holes;
     Array<Ref<platform::GameObject>> nothing;
+    Array<Ref<platform::GameObject>> leftOut;  // not named in the scene file
     bool flag = false;
     int64_t big = 0;
     platform::Vector3 where;
@@ -182,6 +184,7 @@ TEST(CheckedBehaviour, EverySetupMessageOnRealFields) {
         "picture is null" + at + ". You should set it in the Inspector",
         "items array empty" + at + ". Make sure you have filled the array in Inspector",
         "A null element found in array holes" + at + ". Make sure you set up the links to all array elemens in Inspector",
+        "leftOut array empty" + at + ". Make sure you have filled the array in Inspector",
         "ownStatic is 0" + at + ". It can't be 0. You should set it to something != 0 in the Inspector",
         "Component AudioSource is required by TestInitProbe on object Knobs but the component is missing",
         "tag is empty in TestInitProbe on object Knobs. You should set some text for it in the Inspector",

@@ -509,3 +509,89 @@ TEST(GameMemoryScene, TheBackgroundIsDrawnFirstAndEachPictureOverItsFace) {
     EXPECT_EQ(std::count(firstPicture, order.end(), "textures/card_front.svg"), 0);
     EXPECT_EQ(std::count(order.begin(), order.end(), "textures/card_back.svg"), 0) << "the backs are hidden";
 }
+
+namespace {
+platform::Vector2 Centre(const platform::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+// Wins the round with the W key while the automatic next round is switched off.
+void WinWithNextButtonOnly(GameScene& g) {
+    Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY = false;
+    g.t.backend.Key(KeyCode::W);
+    g.t.Frames(1);
+    ASSERT_TRUE(GameFlags::RoundWon(*g.game));
+}
+}  // namespace
+
+TEST(GameMemoryScene, WithoutTheAutomaticSwitchTheNextButtonStartsTheNextRound) {
+    GameScene g;
+    SkipFaceUp(g);
+    WinWithNextButtonOnly(g);
+    platform::Rect next = g.game->rectBtnNextForTests();
+    g.Run(5);
+    EXPECT_EQ(g.Sounds("new_round"), 1) << "no round follows by itself";
+    EXPECT_TRUE(GameFlags::RoundWon(*g.game));
+    auto nextDrawn = [&] {
+        for (auto& cmd : g.t.backend.lastFrame().commands)
+            if (cmd.kind == platform::DrawCommand::Kind::Quad && cmd.texture && std::abs(cmd.corners[0].x - next.x) < 0.5f &&
+                std::abs(cmd.corners[0].y - next.y) < 0.5f)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(nextDrawn()) << "the next button is up while the round is won";
+
+    // The release on the button starts the round; it does not also turn a card beneath.
+    g.Tap(Centre(next));
+    EXPECT_EQ(g.Sounds("new_round"), 2);
+    EXPECT_FALSE(GameFlags::RoundWon(*g.game));
+    EXPECT_TRUE(g.game->IsInteractable());
+    EXPECT_EQ(g.OpenCount(), 6) << "the new round shows its faces";
+    g.t.Frames(1);
+    EXPECT_FALSE(nextDrawn()) << "and the button is gone";
+    g.Run(2.1f);
+    EXPECT_EQ(g.OpenCount(), 0);
+}
+
+TEST(GameMemoryScene, AWrongPairsTurnDownBelongsToItsOwnRound) {
+    GameScene g;
+    SkipFaceUp(g);
+    CardMemory* a = g.Cards()[0];
+    CardMemory* b = g.NonMatchOf(a);
+    g.TapCard(a);
+    g.TapCard(b);  // they would turn back a second from now
+    WinWithNextButtonOnly(g);
+    g.Tap(Centre(g.game->rectBtnNextForTests()));
+    ASSERT_EQ(g.Sounds("new_round"), 2);
+    int flips = g.Sounds("flip");
+
+    g.Run(1.5f);  // past the old turn-down, inside the new round's two seconds of faces
+    EXPECT_EQ(g.OpenCount(), 6) << "the old pair's turn-down closed cards of the new round";
+    EXPECT_EQ(g.Sounds("flip"), flips);
+    g.Run(0.6f);
+    EXPECT_EQ(g.OpenCount(), 0);
+    CardMemory* c = g.Cards()[3];
+    g.TapCard(c);
+    EXPECT_TRUE(c->IsOpen()) << "taps count in the new round";
+}
+
+TEST(GameMemoryScene, ASceneThatLeavesOutThePicturesIsReported) {
+    auto dir = test::MakeTempDir("nopictures");
+    {
+        std::ifstream in(std::string(PAIRS_ASSETS_DIR) + "/scenes/GameMemoryCards.json");
+        platform::Json doc = platform::Json::parse(in);
+        for (auto& c : doc["objects"][0]["components"])
+            if (c["type"] == "GameMemory") c["fields"].erase("prefabsPictures");
+        std::filesystem::create_directories(dir / "scenes");
+        std::ofstream(dir / "scenes" / "GameMemoryNoPictures.json") << doc.dump(1);
+    }
+    {
+        SceneOptions o;
+        o.scene = "GameMemoryNoPictures";
+        o.extraAssets = dir;
+        GameScene g(o);
+        ASSERT_TRUE(g.loaded);
+        EXPECT_EQ(test::ErrorsWith("prefabsPictures array empty in GameMemory on object"), 1);
+        EXPECT_TRUE(g.Cards().empty());
+        g.Run(2.5f);  // and the game goes on
+    }
+    std::filesystem::remove_all(dir);
+}

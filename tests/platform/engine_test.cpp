@@ -156,6 +156,36 @@ TEST(Sequences, WaitForGameTimeNestAndDieWithTheirComponent) {
     t.Run(2);
 }
 
+TEST(Sequences, ADisabledComponentsSequencesRunOnAndAnInactiveObjectsWait) {
+    TestEngine t;
+    auto* go = t.engine->CreateObject("thing");
+    auto* p = go->AddComponent<Probe>();
+
+    // Merely disabled: the sequence still belongs to a live component and keeps its time.
+    p->StartSequence(p->WaitTwice(0.5f, 0.5f));
+    p->SetEnabled(false);
+    t.Run(0.6f);
+    ASSERT_EQ(p->marks.size(), 1u) << "a disabled component's sequence paused";
+    EXPECT_LT(p->marks[0], 0.55);
+    p->SetEnabled(true);
+    t.Run(0.5f);
+    ASSERT_EQ(p->marks.size(), 2u);
+
+    // Inactive object: the sequence waits until the object is active again.
+    p->marks.clear();
+    p->StartSequence(p->WaitTwice(0.5f, 0.5f));
+    go->SetActive(false);
+    t.Run(1.0f);
+    EXPECT_TRUE(p->marks.empty());
+    double back = t.engine->time();
+    go->SetActive(true);
+    t.Frames(1);
+    ASSERT_EQ(p->marks.size(), 1u) << "its wait was over while it was paused";
+    EXPECT_GE(p->marks[0], back);
+    t.Run(0.6f);
+    EXPECT_EQ(p->marks.size(), 2u);
+}
+
 TEST(Sequences, TenThousandImmediateChildrenDoNotGrowTheStack) {
     TestEngine t;
     struct Counter {
