@@ -57,21 +57,25 @@ void SyncFolder(const std::filesystem::path& folder) {
 
 namespace Files {
 
-std::filesystem::path PersistentDataPath() {
+namespace {
+std::filesystem::path DataSubfolder(const char* name) {
     Engine* e = Engine::Current();
     if (!e)
-        throw FileError("there is no persistent folder: no engine is running",
+        throw FileError(std::string("there is no ") + name + " folder: no engine is running",
                         std::make_error_code(std::errc::no_such_file_or_directory));
-    return e->options().dataDir;
-}
-
-std::filesystem::path TemporaryCachePath() {
-    auto dir = PersistentDataPath() / "cache";
+    auto dir = e->options().dataDir / name;
     // A folder that can't be made shows up as a clear error on the first write into it.
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     return dir;
 }
+}  // namespace
+
+// Save and object files get a folder of their own: file names can't hold "/", so none of
+// them reaches the preference store or the cache beside it in the data folder.
+std::filesystem::path PersistentDataPath() { return DataSubfolder("saves"); }
+
+std::filesystem::path TemporaryCachePath() { return DataSubfolder("cache"); }
 
 bool Exists(const std::filesystem::path& file) {
     struct stat st;

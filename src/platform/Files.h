@@ -1,7 +1,8 @@
 #pragma once
-// Whole-file helpers for save files. The persistent folder is the engine's data folder
-// (EngineOptions::dataDir); the cache folder is its "cache" subfolder, so that a run with
-// --data-dir keeps everything it writes in one place. Every failure is thrown as a
+// Whole-file helpers for save files. The persistent folder is the "saves" subfolder of the
+// engine's data folder (EngineOptions::dataDir), the cache folder its "cache" subfolder, so
+// that a run with --data-dir keeps everything it writes in one place and no save file name
+// can reach the preference store. Every failure is thrown as a
 // FileError that names the file and the reason.
 #include <filesystem>
 #include <stdexcept>
@@ -22,7 +23,8 @@ private:
 
 namespace Files {
 
-// The running engine's data folder. Throws when no engine is running.
+// The running engine's folder for save and object files; created on first use. Throws when
+// no engine is running.
 std::filesystem::path PersistentDataPath();
 // A folder the game may clear at any time; created on first use.
 std::filesystem::path TemporaryCachePath();

@@ -16,8 +16,14 @@ std::string IOUtils::FileSuffixToPath(const std::string& sFileSuffix) {
 
 bool IOUtils::SaveFileExists() { return SaveFileExists(""); }
 
+// Callers guard their loads with this, so a suffix that makes no file name inside the
+// folder (or no running engine) answers "no such file" rather than throwing.
 bool IOUtils::SaveFileExists(const std::string& sFileSuffix) {
-    return platform::Files::Exists(FileSuffixToPath(sFileSuffix));
+    try {
+        return platform::Files::Exists(FileSuffixToPath(sFileSuffix));
+    } catch (const platform::FileError&) {
+        return false;
+    }
 }
 
 void IOUtils::DeleteSaveFile() { DeleteSaveFile(""); }
@@ -26,7 +32,7 @@ void IOUtils::DeleteSaveFile(const std::string& sFileSuffix) {
     try {
         platform::Files::Delete(FileSuffixToPath(sFileSuffix));
     } catch (const std::exception& e) {
-        platform::Log::Info(std::string("Save file not deleted: ") + e.what());
+        platform::Log::Info(e.what());
     }
 }
 

@@ -30,12 +30,22 @@ void XMLSerialization::DeleteFileFromPersistentStorage(const std::string& fileNa
     platform::Files::Delete(PersistentPath(fileName));
 }
 
+// Callers guard their loads with these, so a name that is no file name inside the folder
+// answers "no such file" rather than throwing.
 bool XMLSerialization::FileExistsInCache(const std::string& fileName) {
-    return platform::Files::Exists(CachePath(fileName));
+    try {
+        return platform::Files::Exists(CachePath(fileName));
+    } catch (const platform::FileError&) {
+        return false;
+    }
 }
 
 bool XMLSerialization::FileExistsInPersistentStorage(const std::string& fileName) {
-    return platform::Files::Exists(PersistentPath(fileName));
+    try {
+        return platform::Files::Exists(PersistentPath(fileName));
+    } catch (const platform::FileError&) {
+        return false;
+    }
 }
 
 std::string XMLSerialization::CachePath(const std::string& fileName) {

@@ -55,7 +55,8 @@ struct SaveFixture {
     explicit SaveFixture(const std::string& scene = "GameMemoryCards") { SetScene(scene); }
     // The save path takes the loaded scene's name; no scene file is needed for that.
     void SetScene(const std::string& name) { t.engine->activeScene().name = name; }
-    fs::path Dir() const { return t.dataDir(); }
+    // Where save and object files go.
+    fs::path Dir() const { return platform::Files::PersistentDataPath(); }
 };
 
 // Makes writes fail half way for this process, root included: a file may not grow past
@@ -176,6 +177,8 @@ TEST(SaveFiles, DeleteSaveFileLogsItsFailuresInsteadOfThrowing) {
     ASSERT_EQ(platform::Log::Captured().size(), 1u);
     auto& line = platform::Log::Captured()[0];
     EXPECT_EQ(line.level, platform::LogLevel::Info);
+    // The file system's message alone, as the same failure reaches a caller of the file layer.
+    EXPECT_EQ(line.text, ErrorOf([&] { platform::Files::Delete(f.Dir() / "save_GameMemoryCards_dir.xml"); }));
     EXPECT_NE(line.text.find((f.Dir() / "save_GameMemoryCards_dir.xml").string()), std::string::npos) << line.text;
     EXPECT_NE(line.text.find("Is a directory"), std::string::npos) << line.text;
     EXPECT_TRUE(fs::is_directory(f.Dir() / "save_GameMemoryCards_dir.xml"));
@@ -196,7 +199,7 @@ TEST(SaveFiles, FileAndXmlFaultsReachTheCaller) {
         {"reading a missing save file", [] { IOUtils::LoadXMLDataFromFile("_missing"); }, "No such file or directory",
          "save_GameMemoryCards_missing.xml"},
         {"loading a missing object file", [] { XMLSerialization::LoadObjectFromCacheFile<pairs::test::SaveScore>("none"); },
-         "No such file or directory", (f.Dir() / "cache" / "none").string()},
+         "No such file or directory", (platform::Files::TemporaryCachePath() / "none").string()},
         {"writing into a folder that can't be written",
          [&] { XMLSerialization::CreateXML((f.Dir() / "not_a_folder" / "x.xml").string(), "data"); }, "Not a directory",
          "not_a_folder/x.xml"},
@@ -279,4 +282,51 @@ TEST(SaveFiles, PrefsBackupHooksChangeNothing) {
     EXPECT_EQ(ReadBytes(f.t.engine->prefs().path()), prefsFile);
     EXPECT_EQ(Listing(f.Dir()), before);
     EXPECT_TRUE(platform::Log::Captured().empty());
+}
+
+TEST(SaveFiles, ExistenceTestsAnswerFalseForNamesOutsideTheFolder) {
+    SaveFixture f;
+    // Even where such a name does lead to a file.
+    fs::create_directories(f.Dir() / "a");
+    WriteBytes(f.Dir() / "a" / "b", "x");
+    WriteBytes(platform::Files::TemporaryCachePath() / "x", "x");
+    struct Case {
+        const char* call;
+        std::function<bool()> exists;
+    } cases[] = {
+        {"SaveFileExists(\"/x\")", [] { return IOUtils::SaveFileExists("/x"); }},
+        {"SaveFileExists(\"/../../etc/passwd\")", [] { return IOUtils::SaveFileExists("/../../etc/passwd"); }},
+        {"FileExistsInPersistentStorage(\"a/b\")", [] { return XMLSerialization::FileExistsInPersistentStorage("a/b"); }},
+        {"FileExistsInPersistentStorage(\"..\")", [] { return XMLSerialization::FileExistsInPersistentStorage(".."); }},
+        {"FileExistsInCache(\"\")", [] { return XMLSerialization::FileExistsInCache(""); }},
+        {"FileExistsInCache(\"../cache/x\")", [] { return XMLSerialization::FileExistsInCache("../cache/x"); }},
+    };
+    for (auto& c : cases) {
+        bool exists = true;
+        EXPECT_EQ(ErrorOf([&] { exists = c.exists(); }), "") << c.call;
+        EXPECT_FALSE(exists) << c.call;
+    }
+}
+
+TEST(SaveFiles, NoSaveOrObjectFileReachesThePreferenceStore) {
+    SaveFixture f;
+    platform::Prefs& prefs = f.t.engine->prefs();
+    prefs.SetInt("music", 0);
+    prefs.SetString("language", "DE");
+    const std::string stored = ReadBytes(prefs.path());
+    const std::string storeName = prefs.path().filename().string();
+
+    XMLSerialization::SaveObjectToPersistentFile(pairs::test::SaveScore{7, "x"}, storeName);
+    XMLSerialization::SaveObjectToCacheFile(pairs::test::SaveScore{8, "y"}, storeName);
+    EXPECT_EQ(ReadBytes(prefs.path()), stored) << "an object file replaced the preferences";
+    EXPECT_EQ(XMLSerialization::LoadObjectFromPersistentFile<pairs::test::SaveScore>(storeName).points, 7)
+        << "the object file is a file of its own";
+    XMLSerialization::DeleteFileFromPersistentStorage(storeName);
+    EXPECT_TRUE(fs::is_regular_file(prefs.path())) << "deleting the object file deleted the preferences";
+
+    platform::Log::ClearCapture();
+    platform::Prefs again(prefs.path());
+    EXPECT_EQ(again.GetInt("music", 1), 0);
+    EXPECT_EQ(again.GetString("language"), "DE");
+    EXPECT_EQ(pairs::test::Errors(), 0);
 }

@@ -34,7 +34,7 @@ struct Progress {
     bool done = false;
     std::string name;
     platform::Array<int32_t> found;
-    platform::Array<int32_t> hidden;
+    platform::Array<int32_t> hidden = platform::Array<int32_t>::Nothing();
     SaveScore best;
     platform::Vector2 cell;
 };
@@ -89,7 +89,7 @@ TEST(XmlSerialization, ARecordRoundTripsThroughThePersistentAndTheCacheFolder) {
         std::function<bool(const std::string&)> exists;
         std::function<void(const std::string&)> remove;
     } folders[] = {
-        {"persistent", t.dataDir(), XMLSerialization::SaveObjectToPersistentFile<SaveGame>,
+        {"persistent", platform::Files::PersistentDataPath(), XMLSerialization::SaveObjectToPersistentFile<SaveGame>,
          XMLSerialization::LoadObjectFromPersistentFile<SaveGame>, XMLSerialization::FileExistsInPersistentStorage,
          XMLSerialization::DeleteFileFromPersistentStorage},
         {"cache", t.dataDir() / "cache", XMLSerialization::SaveObjectToCacheFile<SaveGame>,
