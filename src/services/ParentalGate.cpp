@@ -144,9 +144,7 @@ void ParentalGate::OnGUI() {
     GUI::SetDepth(GUI_DEPTH);
 
     GUI::DrawTexture(Popup::RectBg(), assets->texBgDialog.get());
-    GUIUtils::DrawHeader(Popup::RectHeader(), LanguageUtils::Get("STR_PARENTAL_GATE_TITLE"));
-    GUIUtils::DrawLabelCentered(Popup::RectMessage(),
-                                explanation + "\n\n" + LanguageUtils::Get("STR_PARENTAL_GATE_QUESTION") + " " + mathTask);
+    GUIUtils::DrawLabelCentered(Popup::RectMessage(), explanation + "\n\n" + mathTask);
 
     for (int i = 0; i < NUM_REPLIES; ++i) {
         const Rect& r = rectReplies[size_t(i)];

@@ -192,15 +192,13 @@ TEST(ParentalGate, DrawsInFrontTheExplanationTheTaskAndTheNumbersOnTheButtons) {
     auto checkTask = [&] {
         auto message = textsIn(Popup::RectMessage());
         ASSERT_EQ(message.size(), 1u);
-        EXPECT_EQ(message[0].find(kExplanation + "\n\n"), 0u) << message[0];
-        EXPECT_NE(message[0].find(LanguageUtils::Get("STR_PARENTAL_GATE_QUESTION") + " " + g->MathTask()), std::string::npos)
-            << message[0];
+        EXPECT_EQ(message[0], kExplanation + "\n\n" + g->MathTask()) << "the explanation, a blank line and the task";
         for (int i = 0; i < ParentalGate::NUM_REPLIES; ++i)
             EXPECT_EQ(textsIn(g->RectReplies()[size_t(i)]), std::vector<std::string>{std::to_string(g->Replies()[size_t(i)])})
                 << "button " << i;
     };
     checkTask();
-    EXPECT_EQ(textsIn(Popup::RectHeader()), std::vector<std::string>{LanguageUtils::Get("STR_PARENTAL_GATE_TITLE")});
+    EXPECT_TRUE(textsIn(Popup::RectHeader()).empty()) << "nothing above the explanation";
 
     // After a wrong answer the frame of the press already shows the new task.
     const Task before = TaskOf(*g);

@@ -144,7 +144,7 @@ TEST(UserSatisfactionSurvey, TheAnswersLeadThroughTheGateToRatingOrToTheFeedback
         EXPECT_EQ(g->Explanation(), LanguageUtils::Get(c.explanationKey));
         // The gate was drawn in the frame of the answer already.
         auto texts = t.backend.TextsDrawn();
-        EXPECT_NE(std::find(texts.begin(), texts.end(), LanguageUtils::Get("STR_PARENTAL_GATE_TITLE")), texts.end());
+        EXPECT_NE(std::find(texts.begin(), texts.end(), g->Explanation() + "\n\n" + g->MathTask()), texts.end());
 
         const auto& replies = g->Replies();
         const auto right = std::find(replies.begin(), replies.end(), g->CorrectReply());
