@@ -52,6 +52,32 @@ TEST(AudioSettings, SwitchesSurviveARestartOnTheSameDataFolder) {
     std::filesystem::remove_all(dir);
 }
 
+TEST(AudioSettings, AWriteBeforeTheFirstReadSetsOnlyThatSwitchAndTheReadThenTakesBothFromTheStore) {
+    struct Case {
+        const char* what;
+        int storedMusic, storedSound;
+        bool writeMusic;
+    } cases[] = {{"music off, sound stored off", 1, 0, false}, {"music on over a stored off", 0, 1, true}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto dir = pairs::test::MakeTempDir("write-first");
+        {
+            TestEngine t(dir);
+            t.engine->prefs().SetInt("music", c.storedMusic);
+            t.engine->prefs().SetInt("sound", c.storedSound);
+        }
+        {
+            TestEngine t(dir);  // a new run: nothing read yet
+            MyAudioSettings::SetMusicOn(c.writeMusic);
+            EXPECT_EQ(t.engine->prefs().GetInt("music", -1), c.writeMusic ? 1 : 0);
+            EXPECT_EQ(t.engine->prefs().GetInt("sound", -1), c.storedSound) << "the other switch is not written";
+            EXPECT_EQ(MyAudioSettings::IsSoundOn(), c.storedSound != 0) << "read from the store, not assumed";
+            EXPECT_EQ(MyAudioSettings::IsMusicOn(), c.writeMusic) << "the store already holds the written value";
+        }
+        std::filesystem::remove_all(dir);
+    }
+}
+
 TEST(AudioUtils, EffectsOverlapOnOneSource) {
     AudioFixture f;
     AudioUtils::PlaySound(f.src, f.flip);

@@ -129,6 +129,19 @@ protected:
 };
 PLATFORM_REGISTER_COMPONENT(LateComer);
 
+// Asks for audio sources and keeps all of them, in an array field it never shows.
+class Speakers : public CheckedBehaviour {
+public:
+    static constexpr std::string_view kTypeName = "TestSpeakers";
+    static void Describe(platform::TypeBuilder<Speakers>& t) {
+        t.Base<CheckedBehaviour>();
+        t.Requires<platform::AudioSource>();
+        t.PrivateField("speakers", &Speakers::speakers);
+    }
+    Array<Ref<platform::AudioSource>> speakers;
+};
+PLATFORM_REGISTER_COMPONENT(Speakers);
+
 std::vector<std::string> ErrorTexts() {
     std::vector<std::string> v;
     for (auto& e : Log::Captured())
@@ -202,6 +215,51 @@ TEST(CheckedBehaviour, AClassThatCanBeAddedAtRunTimeSkipsInitialisationWithAnInf
     EXPECT_FALSE(c->isInitializedForTests());
     EXPECT_EQ(pairs::test::Errors(), 0) << "its zero count was not checked";
     EXPECT_EQ(Log::CountContaining("Component TestLateComer", LogLevel::Info), 1);
+}
+
+TEST(CheckedBehaviour, ACopyOfATemplateChecksItsSettingsAgain) {
+    TestEngine t;
+    platform::GameObject* tmpl = t.engine->LoadTemplate("CheckedProbe");
+    ASSERT_TRUE(tmpl);
+    auto* original = tmpl->GetComponent<InitProbe>();
+    original->InitCheckedBehaviour();  // as a template used directly is initialised
+    ASSERT_TRUE(original->isInitializedForTests());
+    const std::string message = "tag is empty in TestInitProbe on object ";
+    EXPECT_EQ(pairs::test::ErrorsWith(message), 1);
+
+    // Each copy starts uninitialised, whatever the template's state: its settings are
+    // checked again and its required component is its own.
+    for (int n = 1; n <= 2; ++n) {
+        platform::GameObject* copy = t.engine->Instantiate(*tmpl);
+        auto* probe = copy->GetComponent<InitProbe>();
+        EXPECT_TRUE(probe->isInitializedForTests());
+        EXPECT_EQ(probe->awakes, 1);
+        EXPECT_EQ(probe->speaker.Get(), copy->GetComponent<platform::AudioSource>());
+        EXPECT_EQ(pairs::test::ErrorsWith(message), 1 + n) << "copy " << n;
+    }
+    EXPECT_EQ(original->awakes, 0) << "a template never gets a creation call";
+}
+
+TEST(CheckedBehaviour, AnArrayFieldOfARequiredTypeTakesEveryComponentOfThatType) {
+    TestEngine t;
+    auto* go = t.engine->CreateObject("band");
+    auto* first = go->AddComponent<platform::AudioSource>();
+    auto* second = go->AddComponent<platform::AudioSource>();
+    auto* band = go->AddComponent<Speakers>();
+    EXPECT_EQ(band->speakers.items(), (std::vector<Ref<platform::AudioSource>>{first, second}));
+    EXPECT_EQ(pairs::test::Errors(), 0);
+
+    // A source added later is taken in when the links are refreshed.
+    auto* third = go->AddComponent<platform::AudioSource>();
+    band->InitCheckedBehaviour();
+    EXPECT_EQ(band->speakers.items(), (std::vector<Ref<platform::AudioSource>>{first, second, third}));
+
+    // None on the object: the missing-component line, and an empty array.
+    auto* lonely = t.engine->CreateObject("lonely")->AddComponent<Speakers>();
+    EXPECT_TRUE(lonely->speakers.HasValue());
+    EXPECT_TRUE(lonely->speakers.empty());
+    EXPECT_EQ(ErrorTexts(), std::vector<std::string>{
+        "Component AudioSource is required by TestSpeakers on object lonely but the component is missing"});
 }
 
 TEST(Assets, TheSetIsLoadedAndCheckedOnceAcrossSceneLoads) {

@@ -27,8 +27,6 @@ struct GameFlags : GameMemory {
     static bool& ShowingExplanation(Game& g) { return g.*(&GameFlags::isShowingGameExplanation); }
     static bool& ShowingInstructions(Game& g) { return g.*(&GameFlags::isShowingInstructionsAtStart); }
     static bool& RoundWon(Game& g) { return g.*(&GameFlags::isRoundWon); }
-    static void PressInstructionsButton(Game& g) { g.StartSequence((g.*(&GameFlags::CloseInstructionsDialogAfterDelay))()); }
-    static void PressExplanationButton(Game& g) { g.StartSequence((g.*(&GameFlags::CloseGameExplanationAfterDelay))()); }
 };
 
 // A fresh engine as in TestEngine, with an optional asset folder searched first.

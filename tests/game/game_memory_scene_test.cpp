@@ -5,6 +5,7 @@
 #include <map>
 
 #include "GameScene.h"
+#include "gui/Popup.h"
 #include "input/GamePointer.h"
 #include "platform/Gui.h"
 
@@ -32,6 +33,8 @@ void ExpectDealtInPairs(const GameScene& g) {
 
 // Past the faces shown at the start of the first round.
 void SkipFaceUp(GameScene& g) { g.Run(2.1f); }
+
+platform::Vector2 Centre(const platform::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 }  // namespace
 
@@ -72,10 +75,11 @@ TEST(GameMemoryScene, TheFirstRoundShowsEveryFaceForTwoSecondsThenTurnsThemDownA
 TEST(GameMemoryScene, AHelpDialogOverTheFaceUpPhaseHoldsTheCardsUpInWholeSeconds) {
     GameScene g;
     g.Run(1.0f);
-    GameFlags::ShowingExplanation(*g.game) = true;
+    g.Tap(Centre(g.game->rectBtnQForTests()));  // the help button
+    ASSERT_TRUE(GameFlags::ShowingExplanation(*g.game));
     EXPECT_FALSE(g.game->IsInteractable());
-    g.Run(2.5f);  // the dialog is closed at 3.5 s: the next whole-second check is at 4 s
-    GameFlags::PressExplanationButton(*g.game);
+    g.Run(2.5f);  // the dialog closes at about 3.7 s: the next whole-second check is at 4 s
+    g.Tap(Centre(Popup::RectBtnCenter()));  // the dialog's own button
     g.Run(0.05f);
     EXPECT_TRUE(GameFlags::ShowingExplanation(*g.game)) << "the dialog closes 0.1 s after its button";
     g.Run(0.1f);
@@ -367,7 +371,7 @@ TEST(GameMemoryScene, TheInstructionsDialogHoldsTheFirstRoundBackUntilItIsClosed
         if (c.roundAtOnce) continue;
         g.Run(5);
         EXPECT_FALSE(g.Timer()->isShownForTests()) << "no round yet";
-        GameFlags::PressInstructionsButton(*g.game);
+        g.Tap(Centre(Popup::RectBtnCenter()));  // the dialog's button, over the table
         g.Run(0.05f);
         EXPECT_EQ(g.Sounds("new_round"), 0);
         g.Run(0.1f);
@@ -511,8 +515,6 @@ TEST(GameMemoryScene, TheBackgroundIsDrawnFirstAndEachPictureOverItsFace) {
 }
 
 namespace {
-platform::Vector2 Centre(const platform::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
-
 // Wins the round with the W key while the automatic next round is switched off.
 void WinWithNextButtonOnly(GameScene& g) {
     Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY = false;
@@ -594,4 +596,24 @@ TEST(GameMemoryScene, ASceneThatLeavesOutThePicturesIsReported) {
         g.Run(2.5f);  // and the game goes on
     }
     std::filesystem::remove_all(dir);
+}
+
+TEST(GameMemoryScene, TheCelebrationIsPlacedOneUnitDeeperThanTheGameWithNoTurn) {
+    GameScene g;
+    SkipFaceUp(g);
+    // A turned, moved camera object shows where the copy takes its place from.
+    auto& cam = g.game->transform();
+    cam.SetPosition({0.3f, 0.4f, cam.position().z});
+    cam.localRotation = {0, 0, 30};
+    const platform::Vector3 at = cam.position();
+    g.t.backend.Key(KeyCode::W);
+    g.t.Frames(1);
+    auto* effect = g.t.engine->FindObjectOfType<CelebrationEffect>();
+    ASSERT_TRUE(effect);
+    const auto& tr = effect->transform();
+    EXPECT_NEAR(tr.position().x, at.x, 1e-5);
+    EXPECT_NEAR(tr.position().y, at.y, 1e-5);
+    EXPECT_NEAR(tr.position().z, at.z + 1, 1e-5);
+    EXPECT_EQ(tr.localRotation, (platform::Vector3{0, 0, 0}));
+    EXPECT_EQ(effect->gameObject().transform.parent(), nullptr) << "a scene object of its own";
 }

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include "TestEngine.h"
+#include "gui/GUIUtils.h"
+#include "gui/GuiTestSupport.h"
 #include "audio/MyAudioSettings.h"
 #include "audio/PersistentMusicPlayer.h"
 #include "menus/GUIStartScreen.h"
 #include "platform/Prefs.h"
 #include "services/ParentalGate.h"
+#include "services/WebLinks.h"
 
 using namespace pairs;
 using platform::Rect;
@@ -141,4 +147,77 @@ TEST(StartScreen, TheBackKeyQuitsEvenUnderTheGate) {
     g.t.backend.Key(platform::KeyCode::Escape);
     g.t.Frames(1);
     EXPECT_TRUE(g.t.backend.QuitRequested());
+}
+
+TEST(StartScreen, TheLanguagePrivacyMoreGamesAndExitButtonsDoTheirOwnThing) {
+    enum class Outcome { LanguageScreen, Gate, Quit };
+    struct Case {
+        const char* what;
+        std::function<Rect(GUIStartScreen&)> rect;
+        Outcome outcome;
+        WebLinks::Link (*link)();  // what the gate was given, on this run's platform
+        int clicks;
+    };
+    const Case cases[] = {
+        {"language", [](GUIStartScreen& s) { return s.LayoutForTests()[4]; }, Outcome::LanguageScreen, nullptr, 1},
+        {"privacy policy", [](GUIStartScreen& s) { return s.LayoutForTests()[7]; }, Outcome::Gate,
+         WebLinks::PrivacyPolicyLink, 1},
+        {"more games", [](GUIStartScreen&) { return GUIUtils::MakeRect(-128, -52, 124, 48); }, Outcome::Gate,
+         WebLinks::MoreGamesLink, 0},
+        {"exit", [](GUIStartScreen& s) { return s.LayoutForTests()[0]; }, Outcome::Quit, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFixture f;
+        f.t.backend.platform = platform::RuntimePlatform::Android;
+        auto* s = f.Open();
+        ASSERT_TRUE(s);
+        f.t.Frames(1);
+        f.t.backend.ClearSounds();
+        f.Press(c.rect(*s));
+        f.t.Frames(2);
+        EXPECT_EQ(f.t.backend.CountSounds("button"), c.clicks);
+        EXPECT_EQ(f.t.backend.QuitRequested(), c.outcome == Outcome::Quit);
+        EXPECT_EQ(f.t.engine->activeSceneName(), c.outcome == Outcome::LanguageScreen ? "LanguageSetup" : "StartScreen");
+        EXPECT_TRUE(f.t.backend.openedUrls().empty()) << "nothing opens past the gate";
+        ASSERT_EQ(ParentalGate::IsShown(), c.outcome == Outcome::Gate);
+        if (c.outcome == Outcome::Gate) {
+            const WebLinks::Link want = c.link();
+            EXPECT_EQ(ParentalGate::Instance()->Url(), want.url);
+            EXPECT_EQ(ParentalGate::Instance()->Explanation(), want.explanation);
+        }
+    }
+}
+
+TEST(StartScreen, OnIOSThereIsNoExitButtonButTheBackKeyStillQuits) {
+    struct Case {
+        platform::RuntimePlatform where;
+        bool exitButton;
+    } cases[] = {{platform::RuntimePlatform::Android, true}, {platform::RuntimePlatform::IPhonePlayer, false}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.exitButton ? "Android" : "iOS");
+        StartFixture f;
+        f.t.backend.platform = c.where;
+        auto* s = f.Open();
+        f.t.Frames(1);
+        const Rect exit = s->LayoutForTests()[0];
+        bool drawn = false;
+        for (auto* q : test::QuadsWithTexture(f.t.backend.lastFrame(), "textures/btn_close.svg"))
+            drawn = drawn || (std::abs(q->corners[0].x - exit.x) < 0.5f && std::abs(q->corners[0].y - exit.y) < 0.5f);
+        EXPECT_EQ(drawn, c.exitButton);
+        f.Press(exit);
+        EXPECT_EQ(f.t.backend.QuitRequested(), c.exitButton);
+        f.t.backend.Key(platform::KeyCode::Escape);
+        f.t.Frames(1);
+        EXPECT_TRUE(f.t.backend.QuitRequested());
+    }
+}
+
+TEST(StartScreen, KeepsTheScreenOnFromItsFirstFrame) {
+    StartFixture f;
+    f.t.backend.platform = platform::RuntimePlatform::Android;
+    f.Open(false);
+    EXPECT_FALSE(f.t.backend.screenKeptOn);
+    f.t.Frames(1);
+    EXPECT_TRUE(f.t.backend.screenKeptOn);
 }

@@ -7,6 +7,7 @@
 
 #include "ServicesTestSupport.h"
 #include "gui/GuiTestSupport.h"
+#include "game/GameMemory.h"
 #include "platform/Ads.h"
 #include "platform/AdsDemo.h"
 #include "platform/Prefs.h"
@@ -39,13 +40,17 @@ protected:
         if (t.engine->time() < target) t.engine->Step(float(target - t.engine->time()));
     }
 
-    // What the game's exit button does: load the menu, then offer an interstitial.
+    // The player leaves the game through its exit button at that moment of game time.
     void LeaveGameAt(double seconds) {
+        ASSERT_TRUE(t.engine->LoadScene("GameMemoryCards"));
+        t.engine->Step(0);  // the game's first frame lays out its buttons
         RunUntilTime(seconds);
-        t.engine->LoadSceneAsync("DifficultySelection");
-        ASSERT_TRUE(AdsManager::Instance);
-        AdsManager::Instance->ShowInterstitialSometimes();
+        auto* game = t.engine->FindObjectOfType<GameMemory>();
+        ASSERT_TRUE(game);
+        t.backend.Tap(Center(game->rectExitForTests()));
+        t.Frames(2, 0);  // the release presses the button
         t.engine->Step(0);  // the menu scene comes in
+        ASSERT_EQ(t.engine->activeSceneName(), "DifficultySelection");
     }
 
     static bool InterstitialOnScreen() { return DemoNetwork::Get().ShowingInterstitial() != nullptr; }
@@ -279,6 +284,58 @@ TEST_F(AdsTest, EventsFromTheAdsThreadActOnlyOnTheMainThread) {
     EXPECT_NE(m->interstitial(), shown);
     EXPECT_TRUE(MyAudioSettings::IsMusicOn());
     EXPECT_TRUE(LogHas(LogLevel::Info, "DemoAds interstitial ad closed"));
+}
+
+TEST_F(AdsTest, TheGamesExitButtonLoadsTheMenuUnderTheInterstitial) {
+    MobileAds::UseDemoNetwork(true);
+    AdsManager* m = AddManager();
+    ASSERT_TRUE(WaitUntilReady(m));
+    ASSERT_TRUE(t.engine->LoadScene("GameMemoryCards"));
+    t.engine->Step(0);
+    RunUntilTime(50);
+    auto* game = t.engine->FindObjectOfType<GameMemory>();
+    ASSERT_TRUE(game);
+    t.backend.Tap(Center(game->rectExitForTests()));
+    t.Frames(2, 0);
+    EXPECT_TRUE(InterstitialOnScreen()) << "offered in the frame of the press";
+    EXPECT_EQ(m->timestampLastShown(), 50.f);
+    t.engine->Step(0);
+    EXPECT_EQ(t.engine->activeSceneName(), "DifficultySelection") << "the load was under way already";
+    EXPECT_TRUE(InterstitialOnScreen()) << "the advertisement covers the loading";
+}
+
+TEST_F(AdsTest, HideBannerAndShowBannerTakeTheBannerOffTheScreenAndBack) {
+    MobileAds::UseDemoNetwork(true);
+    AdsManager* m = AddManager();
+    m->HideBanner();  // no banner yet: nothing to do
+    m->ShowBanner();
+    ASSERT_TRUE(WaitUntilReady(m));
+    auto bannerDrawn = [&] { return !QuadsWithTexture(t.backend.lastFrame(), "textures/logo_castle.svg").empty(); };
+    EXPECT_TRUE(bannerDrawn());
+
+    m->HideBanner();
+    t.engine->Step(0);
+    EXPECT_FALSE(m->banner()->IsVisible());
+    EXPECT_FALSE(bannerDrawn());
+    m->ShowBanner();
+    t.engine->Step(0);
+    EXPECT_TRUE(m->banner()->IsVisible());
+    EXPECT_TRUE(bannerDrawn());
+    EXPECT_EQ(Errors(), 0);
+}
+
+TEST_F(AdsTest, DestroyingTheManagerClearsInstanceAndALaterOneTakesOver) {
+    AdsManager* first = AddManager();
+    ASSERT_EQ(AdsManager::Instance.Get(), first);
+    t.engine->Destroy(&first->gameObject());
+    t.engine->Step(0);
+    EXPECT_FALSE(AdsManager::Instance);
+
+    AdsManager* second = AddManager();
+    platform::Ref<AdsManager> alive(second);
+    t.Frames(2, 0);
+    EXPECT_TRUE(alive) << "not taken for a duplicate of the one that is gone";
+    EXPECT_EQ(AdsManager::Instance.Get(), second);
 }
 
 }  // namespace
