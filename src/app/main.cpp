@@ -159,7 +159,13 @@ int main(int argc, char** argv) {
         platform::Prefs last(eo.dataDir / "prefs.json");
         o.width = last.GetInt("window_width", 960);
         o.height = last.GetInt("window_height", 640);
-        if (o.width < 320 || o.height < 240) o.width = 960, o.height = 640;
+        // The file may say anything; a size no window can have must not stop every later start.
+        if (o.width < 320 || o.height < 240 || o.width > 16384 || o.height > 16384) {
+            if (last.HasKey("window_width") || last.HasKey("window_height"))
+                platform::Log::Warning("The saved window size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
+                                       " is not usable; opening at 960x640");
+            o.width = 960, o.height = 640;
+        }
     }
 
     std::unique_ptr<platform::Backend> real;

@@ -61,7 +61,12 @@ void GameMemory::OnAwake() {
     }
     // Bad counts are reported by the set-up check; they leave the table empty rather
     // than divide by zero.
-    bool canLayOut = numCards > 0 && numColumns >= 1;
+    if (numCards > kMaxCards || numColumns > kMaxColumns) {
+        Log::Error("GameMemory: " + std::to_string(numCards) + " cards in " + std::to_string(numColumns) +
+                   " columns is more than the game lays out (at most " + std::to_string(kMaxCards) + " cards in " +
+                   std::to_string(kMaxColumns) + " columns); the table stays empty");
+    }
+    bool canLayOut = numCards > 0 && numColumns >= 1 && numCards <= kMaxCards && numColumns <= kMaxColumns;
     numRows = canLayOut ? (numCards + numColumns - 1) / numColumns : 0;
     cards = platform::Array<Ref<CardMemory>>::OfSize(canLayOut ? size_t(numCards) : 0);
     if (canLayOut) {

@@ -23,6 +23,10 @@ public:
     // Set by the difficulty selection before the scene loads.
     static int numCards;
     static int numColumns;
+    // Far past any table a child can play (48 cards in 8 columns), and small enough that the
+    // layout arithmetic and the card list stay sane whatever a scene file says.
+    static constexpr int kMaxCards = 1000;
+    static constexpr int kMaxColumns = 100;
 
     float fieldMaxWidth = 2.2f;
     float fieldMaxHeight = 1.9f;

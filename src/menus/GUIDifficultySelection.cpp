@@ -25,6 +25,7 @@ PLATFORM_REGISTER_COMPONENT(GUIDifficultySelection);
 std::vector<Rect> GUIDifficultySelection::CardGridRects(const Rect& r, int numCards, int numColumns, float cardAspect) {
     std::vector<Rect> out;
     if (numCards <= 0 || numColumns <= 0 || cardAspect <= 0 || r.width <= 0 || r.height <= 0) return out;
+    if (numCards > GameMemory::kMaxCards || numColumns > GameMemory::kMaxColumns) return out;  // the game refuses it too
     const int columns = std::min(numColumns, numCards);
     const int rows = (numCards + numColumns - 1) / numColumns;
     constexpr float kRelGap = 1.f / 6;  // of a card's width, between cards both ways

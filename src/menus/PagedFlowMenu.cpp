@@ -10,6 +10,7 @@
 #include "input/TouchScreen.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
+#include "platform/Log.h"
 #include "platform/PerRun.h"
 #include "platform/Prefs.h"
 #include "services/ParentalGate.h"
@@ -46,6 +47,13 @@ std::string PagedFlowMenu::PageInFocusPrefKey() { return engine().activeSceneNam
 void PagedFlowMenu::Start() {
     const float s = GUIScale::Scale();
     const platform::Vector2 screen = engine().backend().ScreenSize();
+    if (buttonRowsPerPage > kMaxPerPage || buttonColumnsPerPage > kMaxPerPage) {
+        platform::Log::Error("PagedFlowMenu: a page of " + std::to_string(buttonRowsPerPage) + " rows and " +
+                             std::to_string(buttonColumnsPerPage) + " columns is cut down to at most " +
+                             std::to_string(kMaxPerPage) + " of each");
+        buttonRowsPerPage = std::min(buttonRowsPerPage, kMaxPerPage);
+        buttonColumnsPerPage = std::min(buttonColumnsPerPage, kMaxPerPage);
+    }
     const float rows = float(buttonRowsPerPage), columns = float(buttonColumnsPerPage);
 
     rectExitBtn = GUIUtils::MakeRect(4, 4, 48, 48);
@@ -151,8 +159,9 @@ void PagedFlowMenu::OnGUI() {
 
 void PagedFlowMenu::DrawPages() {
     // At most three pages: the one in focus and its neighbours.
-    int first = std::max(0, nPageInFocus - 1);
-    int last = std::min(nPages - 1, nPageInFocus + 1);
+    // The page in focus may come from the preference file as any whole number.
+    int first = nPageInFocus > 0 ? nPageInFocus - 1 : 0;
+    int last = nPageInFocus < nPages - 1 ? nPageInFocus + 1 : nPages - 1;
     for (int p = first; p <= last; ++p)
         DrawPage(p, rectPageInFocus.x + fListOffset + PageStep() * float(p), rectPageInFocus.y);
 }

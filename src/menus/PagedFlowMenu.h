@@ -26,6 +26,8 @@ public:
     static constexpr std::string_view kTypeName = "PagedFlowMenu";
     static void Describe(platform::TypeBuilder<PagedFlowMenu>& t);
 
+    // More rows or columns than this on one page are cut down to it (a page holds a handful).
+    static constexpr int32_t kMaxPerPage = 100;
     // Layout settings, in reference units of the 480 x 320 screen unless said otherwise.
     int32_t buttonRowsPerPage = 2;
     int32_t buttonColumnsPerPage = 2;

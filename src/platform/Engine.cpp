@@ -8,6 +8,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Gui.h"
+#include "platform/JsonText.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/PerRun.h"
@@ -29,8 +30,11 @@ GameObject* Scene::AddRoot(std::unique_ptr<GameObject> go) {
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* go) {
-    auto it = std::find_if(roots.begin(), roots.end(), [&](auto& r) { return r.get() == go; });
-    if (it == roots.end()) return nullptr;
+    // From the back: a scene is torn down last root first, so each search ends at once
+    // (from the front, leaving a scene of n roots took n^2/2 steps).
+    auto rit = std::find_if(roots.rbegin(), roots.rend(), [&](auto& r) { return r.get() == go; });
+    if (rit == roots.rend()) return nullptr;
+    auto it = std::prev(rit.base());
     auto p = std::move(*it);
     roots.erase(it);
     p->scene_ = nullptr;
@@ -122,14 +126,20 @@ private:
             return Fail(path + "/position", err), nullptr;
         if (o.contains("rotation")) {
             auto& r = o["rotation"];
-            if (r.is_number()) go->transform.localRotation = {0, 0, r.get<float>()};
-            else if (!ValueTraits<Vector3>::Read(go->transform.localRotation, r, *this, err))
+            float z = 0;
+            if (r.is_number()) {
+                if (!ValueTraits<float>::Read(z, r, *this, err)) return Fail(path + "/rotation", err), nullptr;
+                go->transform.localRotation = {0, 0, z};
+            } else if (!ValueTraits<Vector3>::Read(go->transform.localRotation, r, *this, err))
                 return Fail(path + "/rotation", err), nullptr;
         }
         if (o.contains("scale")) {
             auto& s = o["scale"];
-            if (s.is_number()) go->transform.localScale = Vector3::One() * s.get<float>();
-            else if (!ValueTraits<Vector3>::Read(go->transform.localScale, s, *this, err))
+            float k = 1;
+            if (s.is_number()) {
+                if (!ValueTraits<float>::Read(k, s, *this, err)) return Fail(path + "/scale", err), nullptr;
+                go->transform.localScale = Vector3::One() * k;
+            } else if (!ValueTraits<Vector3>::Read(go->transform.localScale, s, *this, err))
                 return Fail(path + "/scale", err), nullptr;
         }
         go->parent_ = parent;
@@ -189,16 +199,7 @@ bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& err
     }
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string text = ss.str();
-    try {
-        out = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        size_t pos = std::min<size_t>(e.byte ? e.byte - 1 : 0, text.size());
-        int line = 1 + int(std::count(text.begin(), text.begin() + long(pos), '\n'));
-        err = "at line " + std::to_string(line) + ": malformed JSON (" + e.what() + ")";
-        return false;
-    }
-    return true;
+    return ParseJsonText(ss.str(), out, err);
 }
 }  // namespace
 
@@ -248,8 +249,15 @@ float Engine::RandomRange(float a, float b) {
     return std::min(v, b);
 }
 
+bool Engine::IsAssetPath(const std::string& path) {
+    // Only a relative path that stays inside an asset folder: no "..", no leading "/" (which
+    // would replace the folder it is joined to), no NUL.
+    return !path.empty() && path.find("..") == std::string::npos && path[0] != '/' &&
+           path.find('\0') == std::string::npos && !std::filesystem::path(path).has_root_path();
+}
+
 std::filesystem::path Engine::ResolveAsset(const std::string& path) const {
-    if (path.empty() || path.find("..") != std::string::npos) return {};
+    if (!IsAssetPath(path)) return {};
     for (auto& d : options_.assetDirs) {
         auto p = d / path;
         std::error_code ec;
@@ -267,6 +275,10 @@ template <class Asset, class Resolve, class Read, class Fill>
 std::shared_ptr<Asset> LoadCached(std::map<std::string, std::shared_ptr<Asset>>& cache, const std::string& path,
                                   const char* kind, Resolve resolve, Read read, Fill fill) {
     if (auto it = cache.find(path); it != cache.end()) return it->second;
+    if (!Engine::IsAssetPath(path)) {
+        Log::Error(std::string(kind) + " '" + path + "' is refused: only relative paths inside the asset folders");
+        return nullptr;
+    }
     const std::filesystem::path file = resolve(path);  // only for what is not cached yet
     if (file.empty()) {
         Log::Error(std::string(kind) + " '" + path + "' was not found in the asset folders");
@@ -311,7 +323,8 @@ std::shared_ptr<GUISkin> Engine::LoadSkin(const std::string& path) {
     auto file = ResolveAsset(path);
     Json j;
     std::string err;
-    if (file.empty()) err = "it was not found in the asset folders";
+    if (!IsAssetPath(path)) err = "only relative paths inside the asset folders are allowed";
+    else if (file.empty()) err = "it was not found in the asset folders";
     else if (ReadJsonFile(file, j, err)) {
         auto skin = std::make_shared<GUISkin>();
         skin->path = path;

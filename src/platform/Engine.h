@@ -112,6 +112,8 @@ public:
     std::shared_ptr<Texture> LoadTexture(const std::string& path);
     std::shared_ptr<AudioClip> LoadAudio(const std::string& path);
     std::shared_ptr<GUISkin> LoadSkin(const std::string& path);
+    // A path an asset may have: relative, staying inside the asset folders.
+    static bool IsAssetPath(const std::string& path);
     // The first asset folder holding path, or empty.
     std::filesystem::path ResolveAsset(const std::string& path) const;
 

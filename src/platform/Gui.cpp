@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Engine.h"
+#include "platform/JsonText.h"
 
 namespace platform {
 
@@ -180,17 +181,27 @@ void GUI::DrawStyle(const Rect& r, const GUIStyle& s, const GUIStyleState& st, c
 // ---- skins as data -------------------------------------------------------------------
 
 namespace {
+// Borders and padding (negative padding reaches outside the rectangle) in pixels of textures no
+// wider than this; sums of them must not wrap.
+constexpr int kMaxSkinPixels = 4096;
+bool IsSkinPixels(const Json& x) {
+    return x.is_number_integer() && (x.is_number_unsigned() ? x.get<uint64_t>() <= uint64_t(kMaxSkinPixels)
+                                                             : x.get<int64_t>() >= -kMaxSkinPixels && x.get<int64_t>() <= kMaxSkinPixels);
+}
+
 bool ReadOffset(RectOffset& o, const Json& j, std::string& err) {
-    if (j.is_number_integer()) {
+    if (IsSkinPixels(j)) {
         int v = j.get<int>();
         o = {v, v, v, v};
         return true;
     }
-    if (j.is_array() && j.size() == 4 && std::all_of(j.begin(), j.end(), [](auto& x) { return x.is_number_integer(); })) {
+    if (j.is_array() && j.size() == 4 && std::all_of(j.begin(), j.end(), IsSkinPixels)) {
         o = {j[0].get<int>(), j[1].get<int>(), j[2].get<int>(), j[3].get<int>()};
         return true;
     }
-    err = "expected [left, right, top, bottom] in whole pixels, found " + j.dump();
+    err = "expected [left, right, top, bottom] in whole pixels from -" + std::to_string(kMaxSkinPixels) + " to " +
+          std::to_string(kMaxSkinPixels) +
+          ", found " + JsonForMessage(j);
     return false;
 }
 
@@ -233,7 +244,13 @@ bool ReadStyle(GUIStyle& s, const Json& j, ReadContext& ctx, std::string& err) {
         else if (k == "active") ok = ReadState(s.active, v, ctx, err);
         else if (k == "border") ok = ReadOffset(s.border, v, err);
         else if (k == "padding") ok = ReadOffset(s.padding, v, err);
-        else if (k == "fontSize") ok = ValueTraits<int32_t>::Read(s.fontSize, v, ctx, err);
+        else if (k == "fontSize") {
+            ok = ValueTraits<int32_t>::Read(s.fontSize, v, ctx, err);
+            if (ok && (s.fontSize < 0 || s.fontSize > kMaxSkinPixels)) {
+                ok = false;
+                err = "expected a size from 0 to " + std::to_string(kMaxSkinPixels) + " pixels";
+            }
+        }
         else if (k == "wordWrap") ok = ValueTraits<bool>::Read(s.wordWrap, v, ctx, err);
         else if (k == "bold") ok = ValueTraits<bool>::Read(s.bold, v, ctx, err);
         else if (k == "alignment") {
@@ -244,7 +261,7 @@ bool ReadStyle(GUIStyle& s, const Json& j, ReadContext& ctx, std::string& err) {
                         s.alignment = a;
                         ok = true;
                     }
-            if (!ok) err = "expected one of the nine anchors such as \"MiddleCenter\", found " + v.dump();
+            if (!ok) err = "expected one of the nine anchors such as \"MiddleCenter\", found " + JsonForMessage(v);
         } else {
             err = "unknown key '" + k + "'";
             ok = false;

@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/Locale.h"
 #include "platform/Prefs.h"
@@ -43,7 +44,9 @@ void Localization::LoadTexts(const std::string& code) {
         std::stringstream ss;
         ss << in.rdbuf();
         try {
-            auto j = nlohmann::json::parse(ss.str());
+            nlohmann::json j;
+            std::string err;
+            if (!ParseJsonText(ss.str(), j, err)) throw std::runtime_error(err);
             if (!j.is_object()) throw std::runtime_error("the file does not hold a JSON object");
             std::map<std::string, std::string> t;
             for (auto& [k, v] : j.items()) {

@@ -1,7 +1,10 @@
 #include "platform/Type.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "platform/JsonText.h"
 #include "platform/GameObject.h"
 #include "platform/Gui.h"
 #include "platform/Resources.h"
@@ -67,12 +70,16 @@ std::string JsonTypeName(const Json& j) {
 
 bool ReadFloats(const Json& j, float* out, int n, const char* what, std::string& err) {
     if (!j.is_array() || int(j.size()) != n) {
-        err = std::string("expected ") + what + ", found " + j.dump();
+        err = std::string("expected ") + what + ", found " + JsonForMessage(j);
         return false;
     }
     for (int i = 0; i < n; ++i) {
         if (!j[size_t(i)].is_number()) {
-            err = std::string("expected ") + what + ", found " + j.dump();
+            err = std::string("expected ") + what + ", found " + JsonForMessage(j);
+            return false;
+        }
+        if (IsBeyondFloat(j[size_t(i)].get<double>())) {
+            err = "the number " + JsonForMessage(j[size_t(i)]) + " is out of range";
             return false;
         }
         out[i] = j[size_t(i)].get<float>();
@@ -90,7 +97,7 @@ bool ValueTraits<Color>::Read(Color& v, const Json& j, ReadContext&, std::string
             v = {byte(1), byte(3), byte(5), s.size() == 9 ? byte(7) : 1.f};
             return true;
         }
-        err = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + j.dump();
+        err = "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", found " + JsonForMessage(j);
         return false;
     }
     float f[4] = {1, 1, 1, 1};
@@ -125,7 +132,7 @@ Object* ResolveObjectRef(const Json& j, ReadContext& ctx, std::string& err, bool
         err = "template '" + name + "' could not be loaded";
         return nullptr;
     }
-    err = "expected a reference {\"ref\": \"id\"} or {\"template\": \"Name\"} or null, found " + j.dump();
+    err = "expected a reference {\"ref\": \"id\"} or {\"template\": \"Name\"} or null, found " + JsonForMessage(j);
     return nullptr;
 }
 

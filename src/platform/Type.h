@@ -4,6 +4,7 @@
 // save files. Field kinds come from the C++ types through ValueTraits below.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/Array.h"
+#include "platform/JsonText.h"
 #include "platform/Math.h"
 #include "platform/Object.h"
 
@@ -162,12 +164,21 @@ concept Described = requires { T::kTypeName; };
 
 std::string JsonTypeName(const Json& j);
 
+// A finite number no float can hold (infinities and NaN, which save files may hold, are not).
+inline bool IsBeyondFloat(double d) { return std::isfinite(d) && std::fabs(d) > double(std::numeric_limits<float>::max()); }
+
 template <class T>
 struct NumberTraits {
     static bool Read(T& v, const Json& j, ReadContext&, std::string& err) {
         if (!j.is_number() && !(std::is_floating_point_v<T> && j.is_boolean() == false && false)) {
             err = "expected a number, found " + JsonTypeName(j);
             return false;
+        }
+        if constexpr (std::is_same_v<T, float>) {
+            if (IsBeyondFloat(j.get<double>())) {
+                err = "the number " + JsonForMessage(j) + " is out of range";
+                return false;
+            }
         }
         if constexpr (std::is_integral_v<T>) {
             // Out of range would wrap silently (and a huge float is undefined to convert).
@@ -177,13 +188,13 @@ struct NumberTraits {
             else if (j.is_number_integer()) inRange = j.get<int64_t>() >= int64_t(L::min()) && j.get<int64_t>() <= int64_t(L::max());
             else inRange = j.get<double>() >= double(L::min()) && j.get<double>() < double(L::max()) + 1.0;
             if (!inRange) {
-                err = "the number " + j.dump() + " is out of range";
+                err = "the number " + JsonForMessage(j) + " is out of range";
                 return false;
             }
             if (!j.is_number_integer()) {
                 double d = j.get<double>();
                 if (d != double(int64_t(d))) {
-                    err = "expected a whole number, found " + j.dump();
+                    err = "expected a whole number, found " + JsonForMessage(j);
                     return false;
                 }
             }
@@ -315,7 +326,7 @@ struct AssetTraits {
             return true;
         }
         if (!j.is_object() || !j.contains("asset") || !j["asset"].is_string()) {
-            err = "expected an asset reference {\"asset\": \"path\"}, found " + j.dump();
+            err = "expected an asset reference {\"asset\": \"path\"}, found " + JsonForMessage(j);
             return false;
         }
         std::string path = j["asset"].get<std::string>();

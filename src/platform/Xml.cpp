@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/Engine.h"
+#include "platform/WebFetch.h"
 
 namespace platform {
 namespace {
@@ -239,6 +240,9 @@ std::string ReadText(pugi::xml_node e, const std::string& path) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) s += c.value();
         else if (c.type() == pugi::node_element) Bad(path, std::string("expected a text, found the element <") + c.name() + ">");
     }
+    // The writer puts any other text in base64; broken UTF-8 here (or a lone surrogate such
+    // as &#xD800;) is damage, and no text field should hold it.
+    if (!IsValidUtf8(s)) Bad(path, "the text is not valid UTF-8");
     return s;
 }
 

@@ -1,5 +1,7 @@
 #include "services/UserSatisfactionSurvey.h"
 
+#include <limits>
+
 #include "framework/Assets.h"
 #include "gui/GUIScale.h"
 #include "gui/GUIUtils.h"
@@ -29,7 +31,8 @@ void UserSatisfactionSurvey::ShowOnceOnFifthLaunch() {
     platform::Prefs& prefs = platform::engine().prefs();
     const int n = prefs.GetInt(PREF_NUM_LAUNCHED, 1);
     if (n == LAUNCH_TO_SHOW_ON) Show();
-    prefs.SetInt(PREF_NUM_LAUNCHED, n + 1);
+    // The counter comes from the preference file and may hold anything; it stops at the top.
+    if (n < std::numeric_limits<int>::max()) prefs.SetInt(PREF_NUM_LAUNCHED, n + 1);
 }
 
 void UserSatisfactionSurvey::ShowOnce() {

@@ -28,7 +28,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line + "\")";
+        error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line.substr(0, 80) + "\")";
         return false;
     };
     while (std::getline(lines, line)) {
@@ -43,6 +43,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
             continue;  // blank or comment
         }
         if (frame < 1) return fail("frames count from 1");
+        if (frame > kMaxFrame) return fail("frames go up to " + std::to_string(kMaxFrame));
         if (!(in >> action)) return fail("expected an action after the frame");
         auto point = [&](platform::Vector2& p) {
             float x, y;
@@ -63,6 +64,10 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         } else if (action == "drag") {
             int steps;
             if (!point(a) || !point(b) || !(in >> steps) || steps < 1) return fail("drag needs X1 Y1 X2 Y2 FRAMES");
+            // The release frame must stay within the script too.
+            if (steps > kMaxDragFrames || frame + steps + 1 > kMaxFrame)
+                return fail("a drag lasts at most " + std::to_string(kMaxDragFrames) + " frames and ends by frame " +
+                            std::to_string(kMaxFrame));
             events_[frame].push_back({InputEvent::Type::MouseDown, a, 0, KeyCode::None});
             for (int i = 1; i <= steps; ++i) {
                 float f = float(i) / float(steps);

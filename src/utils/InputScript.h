@@ -16,6 +16,10 @@ namespace pairs {
 
 class InputScript {
 public:
+    // A script past these is a mistake, not a test: frame 10^7 is two days of play at 60 frames
+    // a second, and a drag keeps one event per frame in memory.
+    static constexpr long kMaxFrame = 10'000'000;
+    static constexpr int kMaxDragFrames = 100'000;
     // False with a message naming the line on any fault.
     bool Parse(const std::string& text, std::string& error);
     bool Load(const std::string& path, std::string& error);

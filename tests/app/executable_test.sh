@@ -47,5 +47,12 @@ printf '2 tap 700 60\n' > "$work/tap.script"
 check "scripted tap with a log file" 0 "$exe" --input-script "$work/tap.script" --frames 5 --fixed-step 0.02 --window 800x480 --log "$work/log.txt" --data-dir "$work/data"
 grep -q "\[INFO\] Scene '.*' loaded" "$work/log.txt" && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: the log file lacks the scene line"; }
 
+mkdir -p "$work/big"
+printf '{"window_width": 20000, "window_height": 640}\n' > "$work/big/prefs.json"
+check "a saved window size no window can have" 0 "$exe" --frames 1 --data-dir "$work/big"
+grep -q "not usable" "$work/out" && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: no word about the saved size"; }
+mkdir -p "$work/fifo" && mkfifo "$work/fifo/prefs.json"
+check "a FIFO in place of the preference file" 0 timeout 60 "$exe" --frames 1 --data-dir "$work/fifo"
+
 echo "$pass passed, $fail failed"
 [ "$fail" = 0 ]
