@@ -118,6 +118,12 @@ std::map<std::string, Prefs::Value> Prefs::Load(bool quiet) const {
     return v;
 }
 
+std::vector<std::string> Prefs::Keys() const {
+    std::vector<std::string> keys;
+    for (auto& [k, v] : values_) keys.push_back(k);
+    return keys;
+}
+
 int Prefs::GetInt(const std::string& key, int def) const {
     auto it = values_.find(key);
     if (it == values_.end()) return def;

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -22,6 +23,7 @@ public:
     int GetInt(const std::string& key, int def = 0) const;
     std::string GetString(const std::string& key, const std::string& def = "") const;
     bool HasKey(const std::string& key) const { return values_.count(key) != 0; }
+    std::vector<std::string> Keys() const;
     // A key or text that is not valid UTF-8 can't be stored in the file: it is logged and
     // not stored at all.
     void SetInt(const std::string& key, int value);

@@ -12,6 +12,7 @@
 #include "platform/Gui.h"
 #include "platform/Log.h"
 #include "platform/PerRun.h"
+#include "services/WebLinks.h"
 
 namespace pairs {
 
@@ -32,6 +33,11 @@ PLATFORM_REGISTER_COMPONENT(ParentalGate);
 
 namespace {
 bool OpenWithOperatingSystem(const std::string& url) {
+    // Addresses may come from the remote configuration: only the schemes of the game's own links.
+    if (!WebLinks::IsAllowedAddress(url)) {
+        platform::Log::Error("ParentalGate: refusing to open " + url + ": not an https, http, mailto or market link");
+        return false;
+    }
     // The backend hands the address over as one argument, never through a shell.
     bool opened = platform::engine().backend().OpenURL(url);
     if (!opened) platform::Log::Info("ParentalGate: the operating system did not open " + url);

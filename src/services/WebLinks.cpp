@@ -1,9 +1,12 @@
 #include "services/WebLinks.h"
 
+#include <cctype>
+
 #include "gui/GUIUtils.h"
 #include "localization/LanguageUtils.h"
 #include "platform/Engine.h"
 #include "platform/Localization.h"
+#include "platform/Log.h"
 #include "platform/PerRun.h"
 #include "services/ConfigLoader.h"
 #include "services/ParentalGate.h"
@@ -110,6 +113,18 @@ std::string WebLinks::EscapeURLForMobile(const std::string& url) {
     return out;
 }
 
+bool WebLinks::IsAllowedAddress(std::string_view url) {
+    size_t colon = url.find(':');
+    if (colon == std::string_view::npos) return false;
+    std::string scheme;
+    for (char c : url.substr(0, colon)) scheme += char(std::tolower(static_cast<unsigned char>(c)));
+    // Nothing before the scheme either: a space or control character would let an opener
+    // read the address differently.
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
+    return scheme == "https" || scheme == "http" || scheme == "mailto" || scheme == "market";
+}
+
 std::string WebLinks::GetLocalizedAndroidListing(const std::string& googlePlayURL) {
     return IsRussian() ? googlePlayURL + "&hl=ru" : googlePlayURL;
 }
@@ -134,7 +149,20 @@ void WebLinks::RefreshLinkSettings(platform::Component* component) {
                                 {"MAC_MORE_GAMES", &MAC_MORE_GAMES}};
     for (const auto& s : settings) {
         std::string* field = s.field;
-        ConfigLoader::GetValueForKeyAsync(s.key, *field, [field](const std::string& value) { *field = value; }, component);
+        // The mail address becomes a "mailto:" link of its own; the others must be links already.
+        bool isLink = field != &FEEDBACK_EMAIL;
+        std::string key = s.key;
+        ConfigLoader::GetValueForKeyAsync(
+            s.key, *field,
+            [field, isLink, key](const std::string& value) {
+                if (isLink && !IsAllowedAddress(value)) {
+                    platform::Log::Error("WebLinks: the remote value of " + key + " is not an https, http, mailto or market link; "
+                                         "the built-in one stays");
+                    return;
+                }
+                *field = value;
+            },
+            component);
     }
 }
 

@@ -3,6 +3,7 @@
 // the publisher's other games and the privacy policy. The addresses are built here and
 // handed to the parental gate with a short explanation; only the gate opens them.
 #include <string>
+#include <string_view>
 
 namespace platform {
 class Component;
@@ -44,6 +45,10 @@ public:
 
     // For use inside a "mailto:" address: UTF-8 bytes, unreserved ones kept, spaces as %20.
     static std::string EscapeURLForMobile(const std::string& url);
+    // True for an address the game may hand to the operating system: only the schemes its own
+    // links use (https, http, mailto, market), in any case. Anything else ("file:",
+    // "javascript:", "smb:", no scheme at all) is refused.
+    static bool IsAllowedAddress(std::string_view url);
     // "mailto:" + address + "?subject=" + the game's title + "&body=" + the mail's opening.
     static std::string FeedbackMailAddress();
     static std::string GetLocalizedAndroidListing(const std::string& googlePlayURL);

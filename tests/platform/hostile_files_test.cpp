@@ -14,7 +14,10 @@
 #include "menus/PagedFlowMenu.h"
 #include "platform/Prefs.h"
 #include "platform/Xml.h"
+#include "services/ConfigLoader.h"
+#include "services/ParentalGate.h"
 #include "services/UserSatisfactionSurvey.h"
+#include "services/WebLinks.h"
 #include "utils/InputScript.h"
 #include "utils/SaveRecords.h"
 
@@ -313,8 +316,44 @@ TEST(HostileNumbers, InputScriptFramesAndDragsStayWithinTheirLimits) {
         InputScript s;
         std::string err;
         EXPECT_EQ(s.Parse(c.text, err), c.ok) << err;
-        if (!c.ok) EXPECT_FALSE(err.empty());
+        if (!c.ok) {
+            EXPECT_FALSE(err.empty());
+        }
     }
+}
+
+// ---- addresses from the remote configuration -------------------------------------------
+
+TEST(HostileAddresses, OnlyTheSchemesOfTheGamesOwnLinksLeaveTheGame) {
+    struct Case {
+        const char* url;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {"https://example.org/games", true},       {"HTTP://example.org", true},
+        {"mailto:help@example.org?subject=Hi", true}, {"market://details?id=x", true},
+        {"file:///etc/passwd", false},             {"javascript:alert(1)", false},
+        {"smb://server/share", false},             {"example.org", false},
+        {"", false},                               {" https://example.org", false},
+        {"https://example.org/a b", false},        {"https\n://x", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WebLinks::IsAllowedAddress(c.url), c.allowed) << c.url;
+}
+
+TEST(HostileAddresses, ARemoteLinkOfAnotherSchemeKeepsTheBuiltInOneAndIsNeverOpened) {
+    TestEngine t;
+    std::string builtIn = WebLinks::WEBSITE;
+    ConfigLoader::configText = "WEBSITE \"file:///etc/passwd\"\nIOS_MORE_GAMES \"https://example.org/more\"\n";
+    ConfigLoader::hasLoaded = true;
+    WebLinks::RefreshLinkSettings(nullptr);
+    EXPECT_EQ(WebLinks::WEBSITE, builtIn);
+    EXPECT_EQ(WebLinks::IOS_MORE_GAMES, "https://example.org/more");
+    EXPECT_EQ(ErrorsWith("WEBSITE"), 1);
+
+    ParentalGate::IS_ENABLED = false;  // straight to the opener
+    ParentalGate::OpenURLWithExplanation("smb://server/share", "");
+    ParentalGate::OpenURLWithExplanation("https://example.org", "");
+    EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{"https://example.org"});
 }
 
 }  // namespace
