@@ -138,8 +138,12 @@ std::string Prefs::GetString(const std::string& key, const std::string& def) con
     return def;
 }
 
+// A value set to what it already is writes nothing: screens set their preferences each time
+// they load, and each write costs an fsync.
 void Prefs::SetInt(const std::string& key, int value) {
     if (!IsStorable(key, nullptr)) return;
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == std::variant<int, std::string>(value)) return;
     values_[key] = value;
     changed_.insert(key);
     Write();
@@ -147,6 +151,8 @@ void Prefs::SetInt(const std::string& key, int value) {
 
 void Prefs::SetString(const std::string& key, const std::string& value) {
     if (!IsStorable(key, &value)) return;
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == std::variant<int, std::string>(value)) return;
     values_[key] = value;
     changed_.insert(key);
     Write();

@@ -12,7 +12,7 @@ namespace platform {
 // is written at once, atomically (a fresh temporary file, fsync, rename). A value that does
 // not read well is logged and left out; the other keys are kept. Two copies of the game may
 // share the file: a write takes a lock, reads the file again and changes only the keys this
-// store changed since its last write.
+// store changed since its last write. Setting a value to what it already is writes nothing.
 class Prefs {
 public:
     // A larger file is not a preference file (the real one is well under a kilobyte).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "TestEngine.h"
 #include "platform/Audio.h"
@@ -320,6 +321,36 @@ TEST(Prefs, ACorruptFileIsLoggedReadAsEmptyAndReplacedByTheNextWrite) {
     EXPECT_EQ(again.GetString("language"), "DE");
     EXPECT_EQ(Errors(), 1);
     EXPECT_FALSE(std::filesystem::exists(dir / "prefs.json.tmp"));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Prefs, OnlyAChangeIsWritten) {
+    auto dir = pairs::test::MakeTempDir("prefs");
+    Prefs p(dir / "prefs.json");
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        bool writes;
+    };
+    const Step steps[] = {
+        {"a new key", [&] { p.SetInt("music", 1); }, true},
+        {"the same value", [&] { p.SetInt("music", 1); }, false},
+        {"another value", [&] { p.SetInt("music", 0); }, true},
+        {"the same number as text", [&] { p.SetString("music", "0"); }, true},
+        {"the same text", [&] { p.SetString("music", "0"); }, false},
+        {"a number again", [&] { p.SetInt("music", 0); }, true},
+        {"deleting a key that is not there", [&] { p.DeleteKey("language"); }, false},
+        {"deleting one that is", [&] { p.DeleteKey("music"); }, true},
+    };
+    for (const auto& s : steps) {
+        int before = p.writeCount();
+        s.act();
+        EXPECT_EQ(p.writeCount() - before, s.writes ? 1 : 0) << s.name;
+    }
+    p.SetString("language", "DE");
+    Prefs again(dir / "prefs.json");
+    EXPECT_EQ(again.GetString("language"), "DE");
+    EXPECT_FALSE(again.HasKey("music"));
     std::filesystem::remove_all(dir);
 }
 

@@ -14,6 +14,10 @@ namespace {
 
 class AudioTest : public SdlFixture {
 protected:
+    void SetUp() override {
+        SdlFixture::SetUp();
+        if (backend) backend->WaitForSoundDevice();
+    }
     int Clip(float seconds) {
         auto p = dir / ("tone" + std::to_string(clips++) + ".wav");
         WriteWav(p, seconds);
@@ -115,6 +119,7 @@ TEST(SilentAudio, EverythingIsANoOp) {
         o.height = 120;
         auto b = SdlBackend::Create(o, error);
         ASSERT_TRUE(b) << error;
+        b->WaitForSoundDevice();
         EXPECT_EQ(Log::CountContaining("No sound device: the game runs silent (", LogLevel::Info), 1);
         WriteWav(dir / "a.wav", 0.5f);
         ClipInfo c = b->LoadAudio((dir / "a.wav").string());
@@ -230,5 +235,37 @@ TEST_F(AudioTest, TracksStreamOneAtATime) {
 TEST_F(AudioTest, ADamagedTrackIsRefusedAtLoad) {
     WriteFile(dir / "bad.ogg", "OggS and then nothing a decoder could use");
     EXPECT_EQ(backend->LoadAudio((dir / "bad.ogg").string()).id, -1);
+}
+
+// What a scene asks for while the device is still opening is heard once it is in.
+TEST(AudioDeviceOpening, SoundsAskedForEarlyStartWhenTheDeviceIsIn) {
+    UseTestDrivers();
+    Log::SetStderr(false);
+    std::string error;
+    SdlOptions o;
+    o.width = 160;
+    o.height = 120;
+    auto b = SdlBackend::Create(o, error);
+    ASSERT_TRUE(b) << error;
+    fs::path dir = MakeTempDir();
+    WriteWav(dir / "a.wav", 2.f);
+    ClipInfo effect = b->LoadAudio((dir / "a.wav").string());
+    ClipInfo track = b->LoadAudio(PAIRS_GENERATED_DIR "/music/menu_theme.ogg");
+    ASSERT_GE(effect.id, 0);
+    EXPECT_NEAR(effect.lengthSeconds, 2.f, 0.01f) << "the length is known before the device is in";
+    b->PlayClip(1, track.id, true, 1);
+    b->PlayClip(2, effect.id, true, 1);
+    b->PlayClip(3, effect.id, true, 1);
+    b->StopSource(3);
+    EXPECT_TRUE(b->IsSourcePlaying(1));
+    EXPECT_TRUE(b->IsSourcePlaying(2));
+    b->WaitForSoundDevice();
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Mix_Playing(-1), 1) << "the effect on source 2; source 3 was stopped";
+    EXPECT_TRUE(b->IsSourcePlaying(1));
+    EXPECT_TRUE(b->IsSourcePlaying(2));
+    EXPECT_FALSE(b->IsSourcePlaying(3));
+    b.reset();
+    fs::remove_all(dir);
 }
 

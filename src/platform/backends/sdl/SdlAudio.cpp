@@ -12,23 +12,62 @@
 namespace platform::sdl {
 
 Mixer::Mixer() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::Info(std::string("No sound device: the game runs silent (") + SDL_GetError() + ")");
-        return;
-    }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Log::Info(std::string("No sound device: the game runs silent (") + Mix_GetError() + ")");
+    opener_ = std::thread([this] { OpenDevice(); });
+}
+
+void Mixer::OpenDevice() {
+    // A backend made after another asked for a different driver (tests do): start afresh.
+    const char* wanted = SDL_getenv("SDL_AUDIODRIVER");
+    const char* current = SDL_GetCurrentAudioDriver();
+    if (SDL_WasInit(SDL_INIT_AUDIO) && wanted && *wanted && current && SDL_strcasecmp(wanted, current) != 0) {
+        while (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
     }
-    open_ = true;
+    int frequency = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&frequency_, &format, &channelsOut_);
-    bytesPerFrame_ = int(SDL_AUDIO_BITSIZE(format) / 8) * channelsOut_;
-    owned_.assign(size_t(Mix_AllocateChannels(kChannels)), false);
+    if (Mix_QuerySpec(&frequency, &format, &channels) && frequency == 44100 && channels == 2) {
+        openerOk_ = true;  // still open from an earlier backend
+    } else if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        openerError_ = SDL_GetError();
+    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        openerError_ = Mix_GetError();
+    } else {
+        openerOk_ = true;
+    }
+    if (openerOk_) {
+        Uint16 format = 0;
+        Mix_QuerySpec(&frequency_, &format, &channelsOut_);
+        bytesPerFrame_ = int(SDL_AUDIO_BITSIZE(format) / 8) * channelsOut_;
+        owned_.assign(size_t(Mix_AllocateChannels(kChannels)), false);
+    }
+    openerDone_.store(true, std::memory_order_release);
+}
+
+bool Mixer::Settled() {
+    if (settled_) return true;
+    if (!openerDone_.load(std::memory_order_acquire)) return false;
+    opener_.join();
+    settled_ = true;
+    open_ = openerOk_;
+    if (!open_) {
+        Log::Info("No sound device: the game runs silent (" + openerError_ + ")");
+        return true;
+    }
+    for (auto& c : clips_)
+        if (c.chunkWanted) LoadChunk(c);
+    return true;
+}
+
+void Mixer::WaitUntilSettled() {
+    if (opener_.joinable()) {
+        while (!openerDone_.load(std::memory_order_acquire)) std::this_thread::yield();
+    }
+    Settled();
+    Poll();
 }
 
 Mixer::~Mixer() {
+    if (opener_.joinable()) opener_.join();
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -38,29 +77,38 @@ Mixer::~Mixer() {
         if (c.chunk) Mix_FreeChunk(c.chunk);
         if (c.music) Mix_FreeMusic(c.music);
     }
-    if (open_) {
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    // The device stays open, playing silence, for the next backend or until the process
+    // ends: closing it waits for SDL's audio thread to finish a buffer (see the header).
+}
+
+void Mixer::LoadChunk(Clip& c) {
+    c.chunkWanted = false;
+    std::error_code ec;
+    auto bytes = std::filesystem::file_size(c.path, ec);
+    std::string path = c.path;
+    if (!ec && bytes >= uintmax_t(kBackgroundLoadBytes)) {
+        c.loading = std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); });
+    } else {
+        c.chunk = Mix_LoadWAV(path.c_str());
+        if (!c.chunk) Log::Error("A sound could not be read: " + path + " (" + Mix_GetError() + ")");
     }
 }
 
 ClipInfo Mixer::Load(const std::string& path) {
+    Settled();
     Clip c;
     // The length comes from the header alone, so a track costs nothing here, silent or not.
     AudioFileInfo info = InspectAudioFile(path);
     if (info.seconds < 0) return {};
     c.length = info.seconds;
-    std::error_code ec;
-    auto bytes = std::filesystem::file_size(path, ec);
+    c.path = path;
     if (info.kind == AudioFileKind::OggVorbis) {
         c.streamed = true;
-        c.path = path;
-    } else if (open_ && !ec && bytes >= uintmax_t(kBackgroundLoadBytes)) {
-        c.loading = std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); });
     } else if (open_) {
-        c.chunk = Mix_LoadWAV(path.c_str());
-        if (!c.chunk) return {};
-        c.length = bytesPerFrame_ > 0 ? float(c.chunk->alen) / float(bytesPerFrame_ * frequency_) : 0;
+        LoadChunk(c);
+        if (!c.chunk && !c.loading.valid()) return {};
+    } else if (!settled_) {
+        c.chunkWanted = true;  // read when the device is in
     }
     clips_.push_back(std::move(c));
     return {int(clips_.size()) - 1, clips_.back().length};
@@ -81,10 +129,18 @@ bool Mixer::IsLoading(int clip) const {
 }
 
 void Mixer::Poll() {
+    if (!Settled()) return;
     for (auto& [id, s] : sources_) {
         if (s.waitingClip < 0 || IsLoading(s.waitingClip)) continue;
-        Mix_Chunk* chunk = Chunk(s.waitingClip);
+        int clip = s.waitingClip;
         s.waitingClip = -1;
+        if (!open_ || !Valid(clip)) continue;
+        if (clips_[size_t(clip)].streamed) {
+            StartStream(id, clips_[size_t(clip)], s.waitingLoop, s.volume);
+            if (s.waitingPaused && streamOwner_ == id) Mix_PauseMusic();
+            continue;
+        }
+        Mix_Chunk* chunk = Chunk(clip);
         if (!chunk) continue;
         StartOnChannel(s, chunk, s.waitingLoop, s.volume);
         if (s.waitingPaused && s.channel >= 0) Mix_Pause(s.channel);
@@ -101,6 +157,7 @@ int Mixer::FreeChannel() {
 }
 
 void Mixer::PlayOneShot(int, int clip, float volume) {
+    if (!Settled()) return;  // a click before the device is in goes unheard
     // The engine hands over the final volume (the source's volume times the shot's scale).
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return;
@@ -114,6 +171,13 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
     Source& s = sources_[source];
     s.volume = volume;
     s.waitingClip = -1;
+    if (!Settled()) {
+        if (!Valid(clip)) return;
+        s.waitingClip = clip;  // starts when the device is in
+        s.waitingLoop = loop;
+        s.waitingPaused = false;
+        return;
+    }
     if (open_ && clip >= 0 && clip < int(clips_.size()) && clips_[size_t(clip)].streamed) {
         if (s.channel >= 0) Mix_HaltChannel(s.channel);
         StartStream(source, clips_[size_t(clip)], loop, volume);

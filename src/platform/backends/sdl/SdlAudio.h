@@ -4,12 +4,21 @@
 // streamed from their files instead: one at a time, as SDL2_mixer has one music stream, so a
 // source that starts a track stops the one another source was playing. With no sound device
 // everything here quietly does nothing, and clips still report their length.
+//
+// The device is opened on a thread of its own, and never shut down on the main thread: with
+// SDL's ALSA driver both wait on its hot-plug thread, which sleeps in 100 ms steps. Until the
+// device is in, sources that are asked to play wait for it (and count as playing), and one-shots
+// are dropped. SDL's audio stays started for the rest of the process, even when no device
+// opened, and an open device stays open, silent, after the mixer goes; the next backend
+// reuses both.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <atomic>
 #include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -18,12 +27,15 @@ namespace platform::sdl {
 
 class Mixer {
 public:
-    Mixer();  // opens the device, or logs one line and stays silent
+    Mixer();  // starts opening the device; if none opens, logs one line and stays silent
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    bool silent() const { return !open_; }
+    // Whether the device is open; false until it is in, and for good when none opened.
+    bool open() const { return open_; }
+    // Blocks until the device is open or has been given up. For tests and tools.
+    void WaitUntilSettled();
     ClipInfo Load(const std::string& path);
     void PlayOneShot(int source, int clip, float volume);
     void PlayClip(int source, int clip, bool loop, float volume);
@@ -48,6 +60,7 @@ private:
         bool streamed = false;       // played from its file as the music stream
         std::string path;
         Mix_Music* music = nullptr;  // opened when first played
+        bool chunkWanted = false;    // a WAV read once the device is in
     };
     struct Source {
         int channel = -1;
@@ -56,6 +69,10 @@ private:
         int waitingClip = -1;
         bool waitingLoop = false, waitingPaused = false;
     };
+    bool Settled();  // takes in the opening's outcome once it is known
+    void OpenDevice();  // on the opener thread
+    bool Valid(int clip) const { return clip >= 0 && clip < int(clips_.size()); }
+    void LoadChunk(Clip& c);
     void StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume);
     void StartStream(int source, Clip& clip, bool loop, float volume);
     void StopStream();
@@ -63,6 +80,11 @@ private:
     bool IsLoading(int clip) const;
     int FreeChannel();
 
+    std::thread opener_;
+    std::atomic<bool> openerDone_{false};
+    bool openerOk_ = false;      // written by the opener before openerDone_
+    std::string openerError_;
+    bool settled_ = false;
     bool open_ = false;
     int frequency_ = 0, channelsOut_ = 0, bytesPerFrame_ = 0;
     mutable std::vector<Clip> clips_;  // a finished background load is taken in on first look

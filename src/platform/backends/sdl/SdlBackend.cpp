@@ -94,6 +94,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
 
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     gBackendAlive = true;  // from here the destructor cleans up
+    // The sound device opens on a thread of its own while the window is made.
+    b->mixer_ = std::make_unique<sdl::Mixer>();
     b->maxFps_ = o.maxFps > 0 ? std::min(o.maxFps, 1000) : 60;
     b->windowed_ = {o.width > 0 ? o.width : 960, o.height > 0 ? o.height : 640};
     b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, b->windowed_.width,
@@ -117,7 +119,6 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
     IMG_Init(IMG_INIT_PNG);
     b->textures_ = std::make_unique<sdl::TextureStore>(b->renderer_);
     b->text_ = std::make_unique<sdl::TextEngine>(b->renderer_);
-    b->mixer_ = std::make_unique<sdl::Mixer>();
     if (o.fullScreen) {
         SDL_DisplayMode desktop;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
@@ -136,7 +137,9 @@ SdlBackend::~SdlBackend() {
     IMG_Quit();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
-    SDL_Quit();
+    // Everything but the audio: with ALSA, stopping it waits on SDL's hot-plug thread (see
+    // SdlAudio.h). It stays started until the process ends, and a later backend reuses it.
+    SDL_QuitSubSystem(SDL_WasInit(SDL_INIT_EVERYTHING) & ~Uint32(SDL_INIT_AUDIO));
     gBackendAlive = false;
 }
 
@@ -537,6 +540,7 @@ std::vector<char32_t> SdlBackend::MissingGlyphs() const { return text_->Missing(
 
 // ---- audio ------------------------------------------------------------------------
 
+void SdlBackend::WaitForSoundDevice() { mixer_->WaitUntilSettled(); }
 ClipInfo SdlBackend::LoadAudio(const std::string& path) { return mixer_->Load(path); }
 void SdlBackend::PlayOneShot(int source, int clip, float volume) { mixer_->PlayOneShot(source, clip, volume); }
 void SdlBackend::PlayClip(int source, int clip, bool loop, float volume) { mixer_->PlayClip(source, clip, loop, volume); }

@@ -59,6 +59,9 @@ public:
     Resolution WindowSize() const { return windowed_; }
 
     const SdlStats& Stats() const { return stats_; }
+    // The sound device opens in the background; this waits until it is open or given up.
+    // For tests and tools: the game itself never waits for it.
+    void WaitForSoundDevice();
     // The size a texture is currently rasterised at ({0, 0} for an unknown id).
     Resolution TextureRasterSize(int id) const;
 

@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+"""One-frame runs of the game against the bare SDL floor program, paired and interleaved.
+
+Each round runs, in turn: the game with the real ALSA driver (no sound device on these
+machines), the floor, the game with the dummy audio driver, the floor. Each game run is divided
+by the floor run right after it, so the ratios stay steady on a shared, noisy machine where
+absolute times drift. A one-frame run starts, shows its first frame, saves a screenshot and exits.
+
+Usage: tools/measure_floor.py [--runs 20] [--exe build/castle-pairs] [--window 960x640]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def build_floor(out):
+    src = os.path.join(HERE, "bench", "sdl_floor.c")
+    if os.path.exists(out) and os.path.getmtime(out) >= os.path.getmtime(src):
+        return
+    flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"], check=True, capture_output=True, text=True).stdout.split()
+    subprocess.run(["gcc", "-O2", "-o", out, src] + flags, check=True)
+
+
+def timed(cmd, env):
+    t0 = time.perf_counter()
+    r = subprocess.run(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    ms = (time.perf_counter() - t0) * 1000
+    if r.returncode != 0:
+        sys.exit(f"failed ({r.returncode}): {' '.join(cmd)}")
+    return ms
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=20)
+    ap.add_argument("--exe", default="build/castle-pairs")
+    ap.add_argument("--window", default="960x640")
+    ap.add_argument("--floor", default="build/sdl-floor")
+    a = ap.parse_args()
+    build_floor(a.floor)
+
+    base = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_RENDER_DRIVER="software")
+    base.pop("CASTLE_PAIRS_TIMING", None)
+    env = {"alsa": dict(base, SDL_AUDIODRIVER="alsa"), "dummy": dict(base, SDL_AUDIODRIVER="dummy")}
+    tmp = tempfile.mkdtemp(prefix="castle-pairs-floor-")
+    try:
+        data = os.path.join(tmp, "data")
+        shot = os.path.join(tmp, "shot.png")
+        game = [a.exe, "--data-dir", data, "--window", a.window, "--frames", "1", "--screenshot", shot]
+        # A data folder (and a cache) that has seen one start, as a player's has.
+        for _ in range(2):
+            timed(game, env["dummy"])
+        runs = {k: [] for k in env}
+        for _ in range(a.runs):
+            for k in env:
+                g = timed(game, env[k])
+                f = timed([a.floor], base)
+                runs[k].append((g, f))
+        for k, pairs in runs.items():
+            ratios = [g / f for g, f in pairs]
+            print(f"{k:5}: game median {statistics.median(g for g, _ in pairs):6.1f} ms, "
+                  f"floor median {statistics.median(f for _, f in pairs):6.1f} ms, "
+                  f"ratio median {statistics.median(ratios):.2f}, worst {max(ratios):.2f}, best {min(ratios):.2f}")
+        ma = statistics.median(g / f for g, f in runs["alsa"])
+        md = statistics.median(g / f for g, f in runs["dummy"])
+        print(f"alsa vs dummy: the median ratios differ by {abs(ma - md) / min(ma, md) * 100:.1f} %")
+    finally:
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
