@@ -43,17 +43,25 @@ def main():
     ap.add_argument("--exe", default="build/castle-pairs")
     ap.add_argument("--window", default="960x640")
     ap.add_argument("--floor", default="build/sdl-floor")
+    ap.add_argument("--like-for-like", action="store_true",
+                    help="run both without GL for the window surface (the game does this by itself without a GPU)")
     a = ap.parse_args()
     build_floor(a.floor)
 
     base = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_RENDER_DRIVER="software")
+    base.pop("SDL_FRAMEBUFFER_ACCELERATION", None)
+    if a.like_for_like:
+        # Without a GPU the game keeps the software renderer's window surface in memory rather
+        # than in a GL texture (no Mesa); the bare program then does the same.
+        base["SDL_FRAMEBUFFER_ACCELERATION"] = "0"
     base.pop("CASTLE_PAIRS_TIMING", None)
     env = {"alsa": dict(base, SDL_AUDIODRIVER="alsa"), "dummy": dict(base, SDL_AUDIODRIVER="dummy")}
     tmp = tempfile.mkdtemp(prefix="castle-pairs-floor-")
     try:
         data = os.path.join(tmp, "data")
         shot = os.path.join(tmp, "shot.png")
-        game = [a.exe, "--data-dir", data, "--window", a.window, "--frames", "1", "--screenshot", shot]
+        game = [a.exe, "--data-dir", data, "--cache-dir", os.path.join(tmp, "cache"), "--window", a.window,
+                "--frames", "1", "--screenshot", shot]
         # A data folder (and a cache) that has seen one start, as a player's has.
         for _ in range(2):
             timed(game, env["dummy"])

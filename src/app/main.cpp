@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "game/GameMemory.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
 #include "platform/Localization.h"
@@ -29,6 +30,8 @@ const char* kUsage =
     "  --scene NAME           start in that scene\n"
     "  --assets DIR           load scenes, templates and other assets from DIR first\n"
     "  --data-dir DIR         keep preferences and save files in DIR\n"
+    "  --cache-dir DIR        keep rasterised pictures in DIR (default: $XDG_CACHE_HOME/castle-pairs)\n"
+    "  --cards NxC            with --scene GameMemoryCards: deal N cards in C columns\n"
     "  --lang CODE            the language, such as EN, DE or PT_BR\n"
     "  --seed N               seed the random generator\n"
     "  --frames N             run N frames, then exit\n"
@@ -42,7 +45,8 @@ const char* kUsage =
 struct Options {
     int width = 0, height = 0;
     bool fullScreen = false, headless = false, demoAds = false;
-    std::string scene, assets, dataDir, lang, screenshot, inputScript, logFile;
+    std::string scene, assets, dataDir, cacheDir, lang, screenshot, inputScript, logFile;
+    int cards = 0, columns = 0;
     uint32_t seed = 0;
     long frames = 0;
     float fixedStep = 0;
@@ -51,6 +55,12 @@ struct Options {
 int Fail(const std::string& msg) {
     std::fprintf(stderr, "castle-pairs: %s\n", msg.c_str());
     return 2;
+}
+
+std::filesystem::path DefaultCacheDir() {
+    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') return std::filesystem::path(x) / "castle-pairs";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".cache" / "castle-pairs";
+    return {};
 }
 
 std::filesystem::path DefaultDataDir() {
@@ -91,6 +101,12 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             if (!std::filesystem::is_directory(o.assets)) return Fail("--assets: " + o.assets + " is not a folder");
         } else if (f == "--data-dir") {
             if (!value(o.dataDir)) return Fail("--data-dir needs a folder");
+        } else if (f == "--cache-dir") {
+            if (!value(o.cacheDir)) return Fail("--cache-dir needs a folder");
+        } else if (f == "--cards") {
+            if (!value(v) || std::sscanf(v.c_str(), "%dx%d", &o.cards, &o.columns) != 2 || o.cards < 2 || o.cards > 48 ||
+                o.cards % 2 != 0 || o.columns < 1 || o.columns > o.cards)
+                return Fail("--cards needs an even number of cards from 2 to 48 and columns, such as 48x8");
         } else if (f == "--lang") {
             if (!value(o.lang)) return Fail("--lang needs a language code such as EN");
         } else if (f == "--seed") {
@@ -177,6 +193,8 @@ int main(int argc, char** argv) {
         so.width = o.width;
         so.height = o.height;
         so.fullScreen = o.fullScreen;
+        auto cache = o.cacheDir.empty() ? DefaultCacheDir() : std::filesystem::path(o.cacheDir);
+        if (!cache.empty()) so.rasterCacheDir = (cache / "rasters").string();
         std::string err;
         auto b = platform::SdlBackend::Create(so, err);
         if (!b) return Fail(err);
@@ -199,6 +217,10 @@ int main(int argc, char** argv) {
 
     std::string first = o.scene.empty() ? (engine.SceneExists("StartScreen") ? "StartScreen" : "Demo") : o.scene;
     if (!engine.SceneExists(first)) return Fail("there is no scene '" + first + "'");
+    if (o.cards) {
+        pairs::GameMemory::numCards = o.cards;
+        pairs::GameMemory::numColumns = o.columns;
+    }
     if (!engine.LoadScene(first)) return Fail("the scene '" + first + "' could not be loaded (see the log)");
 
     long frame = 0;

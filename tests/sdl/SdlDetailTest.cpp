@@ -1,8 +1,13 @@
 // The SDL-free rules of the backend, checked with exact made-up metrics.
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <unistd.h>
 
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include "SdlTestSupport.h"
 #include "platform/backends/sdl/SdlDetail.h"
 
 using namespace platform;
@@ -118,6 +123,23 @@ TEST(Resolutions, OnePerSizeSmallestFirst) {
     std::vector<Resolution> modes = {{1920, 1080}, {800, 600}, {1920, 1080}, {1280, 1024}, {0, 0}, {1280, 720}};
     std::vector<Resolution> want = {{800, 600}, {1280, 720}, {1280, 1024}, {1920, 1080}};
     EXPECT_EQ(UniqueSortedResolutions(modes), want);
+}
+
+// Rows padded past their width, an odd size, and alpha that must not reach the file.
+TEST(ScreenPng, ReadsBackAsTheSamePixels) {
+    const int w = 7, h = 5, pitchWords = 9;
+    std::vector<uint32_t> argb(size_t(pitchWords) * h, 0xDEADBEEFu);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) argb[size_t(y * pitchWords + x)] = (uint32_t(x * 40) << 16) | (uint32_t(y * 60) << 8) | uint32_t(x * y) | (x == 3 ? 0x10000000u : 0xFF000000u);
+    auto path = std::filesystem::temp_directory_path() / ("screen-png-" + std::to_string(::getpid()) + ".png");
+    ASSERT_TRUE(WriteScreenPng(path.string(), argb.data(), w, h, pitchWords * 4));
+    sdltest::Image img = sdltest::ReadPng(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(img.width, w);
+    ASSERT_EQ(img.height, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) EXPECT_EQ(img.At(x, y), (sdltest::Rgb{x * 40, y * 60, x * y})) << x << "," << y;
+    EXPECT_FALSE(WriteScreenPng("/nonexistent-folder/x.png", argb.data(), w, h, pitchWords * 4));
 }
 
 TEST(MixerVolume, ClampsToTheMixerRange) {

@@ -117,7 +117,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
         return nullptr;
     }
     IMG_Init(IMG_INIT_PNG);
-    b->textures_ = std::make_unique<sdl::TextureStore>(b->renderer_);
+    b->textures_ = std::make_unique<sdl::TextureStore>(b->renderer_, sdl::RasterCache(o.rasterCacheDir));
     b->text_ = std::make_unique<sdl::TextEngine>(b->renderer_);
     if (o.fullScreen) {
         SDL_DisplayMode desktop;
@@ -453,6 +453,7 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
     }
     textures_->RasteriseNeeded(shrinkSerial_);
     stats_.svgRasters = textures_->rasters;
+    stats_.rasterCacheHits = textures_->cacheHits;
 
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     for (size_t i = 0; i < frame.commands.size(); ++i) {
@@ -515,16 +516,10 @@ bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
         Log::Error(std::string("Screenshot failed: ") + SDL_GetError());
         return false;
     }
-    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
-    if (ok) {
-        // The screen is opaque, whatever alpha the clear colour had.
-        for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-            for (int x = 0; x < w; ++x) row[x] |= 0xFF000000u;
-        }
-        ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
-    }
-    if (!ok) Log::Error("Screenshot " + pngPath + " failed: " + SDL_GetError());
+    bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    // The screen is opaque, whatever alpha the clear colour had: the file has no alpha.
+    bool ok = read && sdl::WriteScreenPng(pngPath, static_cast<const uint32_t*>(s->pixels), w, h, s->pitch);
+    if (!ok) Log::Error("Screenshot " + pngPath + " failed: " + (read ? std::string("it could not be written") : SDL_GetError()));
     SDL_FreeSurface(s);
     return ok;
 }

@@ -22,6 +22,8 @@ struct SdlOptions {
     bool fullScreen = false;        // starts full screen at the desktop's resolution
     std::string title = "Castle Pairs";
     int maxFps = 60;
+    // Where rasterised pictures are kept between runs; empty: nowhere.
+    std::string rasterCacheDir;
 };
 
 // Counters for diagnostics and tests.
@@ -30,6 +32,7 @@ struct SdlStats {
     uint64_t framesSkipped = 0;     // presents of a frame equal to the one on screen
     uint64_t textRunsRendered = 0;  // text runs rasterised (misses of the run cache)
     uint64_t svgRasters = 0;        // SVG rasterisations, including the one at load
+    uint64_t rasterCacheHits = 0;   // rasters read from the cache instead
 };
 
 namespace sdl {

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <charconv>
+#include <cstdio>
+
+#include <zlib.h>
 
 namespace platform::sdl {
 
@@ -266,6 +269,56 @@ std::vector<Resolution> UniqueSortedResolutions(std::vector<Resolution> modes) {
 int MixerVolume(float volume) {
     if (!(volume > 0)) return 0;  // NaN too
     return int(std::lround(std::min(volume, 1.0f) * 128.0f));  // MIX_MAX_VOLUME
+}
+
+namespace {
+void PutBe32(std::string& out, uint32_t v) {
+    for (int k = 3; k >= 0; --k) out.push_back(char((v >> (8 * k)) & 0xFF));
+}
+void PutChunk(std::string& out, const char* type, const unsigned char* data, size_t len) {
+    PutBe32(out, uint32_t(len));
+    size_t start = out.size();
+    out.append(type, 4);
+    out.append(reinterpret_cast<const char*>(data), len);
+    PutBe32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(out.data() + start), uInt(len + 4))));
+}
+}  // namespace
+
+bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, int height, int pitchBytes) {
+    if (width <= 0 || height <= 0) return false;
+    // Rows of RGB, each after a "no filter" byte: the quickest form to compress.
+    const size_t row = size_t(width) * 3 + 1;
+    std::vector<unsigned char> raw(row * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(argb) + size_t(y) * size_t(pitchBytes));
+        unsigned char* dst = raw.data() + size_t(y) * row;
+        *dst++ = 0;
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = src[x];
+            *dst++ = (unsigned char)(p >> 16);
+            *dst++ = (unsigned char)(p >> 8);
+            *dst++ = (unsigned char)p;
+        }
+    }
+    uLongf packedLen = compressBound(uLong(raw.size()));
+    std::vector<unsigned char> packed(packedLen);
+    if (compress2(packed.data(), &packedLen, raw.data(), uLong(raw.size()), 1) != Z_OK) return false;
+    std::string png("\x89PNG\r\n\x1a\n", 8);
+    unsigned char ihdr[13];
+    for (int k = 0; k < 4; ++k) {
+        ihdr[k] = (unsigned char)(uint32_t(width) >> (24 - 8 * k));
+        ihdr[4 + k] = (unsigned char)(uint32_t(height) >> (24 - 8 * k));
+    }
+    ihdr[8] = 8;   // bits per sample
+    ihdr[9] = 2;   // RGB
+    ihdr[10] = ihdr[11] = ihdr[12] = 0;
+    PutChunk(png, "IHDR", ihdr, sizeof ihdr);
+    PutChunk(png, "IDAT", packed.data(), packedLen);
+    PutChunk(png, "IEND", nullptr, 0);
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    return std::fclose(f) == 0 && ok;
 }
 
 }  // namespace platform::sdl

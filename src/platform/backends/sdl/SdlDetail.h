@@ -55,4 +55,8 @@ std::vector<Resolution> UniqueSortedResolutions(std::vector<Resolution> modes);
 // 0..1 (more is allowed and clamps) to SDL_mixer's 0..128.
 int MixerVolume(float volume);
 
+// An opaque screen of ARGB8888 pixels as an RGB PNG, compressed for speed rather than size:
+// a screenshot is taken on the way out of a one-frame run, so it is on the clock.
+bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, int height, int pitchBytes);
+
 }  // namespace platform::sdl

@@ -85,6 +85,7 @@ TextureInfo TextureStore::Load(const std::string& path) {
         e.width = r.width;
         e.height = r.height;
         e.bytes = std::move(bytes);
+        if (cache_.enabled()) e.contentHash = RasterCache::ContentHash(e.bytes);
         // Rasterised when first drawn, at the size shown: a screen loads many pictures it
         // never shows, and rasterising them all would slow the start. Only a file whose size
         // we could not read is rasterised now, to learn it.
@@ -138,6 +139,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         Entry* e;
         float want;
         SDL_Surface* surface = nullptr;
+        bool fromCache = false;
     };
     std::vector<Job> jobs;
     for (auto& e : entries_) {
@@ -153,14 +155,20 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
     }
     if (jobs.empty()) return;
     // A new screen brings many pictures at once: rasterise them side by side (the SVG
-    // loader keeps no shared state), then hand the pixels to the renderer here.
-    auto raster = [](Job& j) {
+    // loader keeps no shared state), then hand the pixels to the renderer here. A raster
+    // kept from an earlier run is read instead, and a new one is kept for the next run.
+    auto raster = [this](Job& j) {
         Entry& e = *j.e;
         int w = std::max(1, int(std::lround(float(e.width) * j.want)));
         int h = std::max(1, int(std::lround(float(e.height) * j.want)));
+        if ((j.surface = cache_.Find(e.contentHash, w, h))) {
+            j.fromCache = true;
+            return;
+        }
         SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
         j.surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
         if (rw) SDL_RWclose(rw);
+        if (j.surface) cache_.Store(e.contentHash, j.surface);
     };
     size_t threads = std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
     if (threads <= 1) {
@@ -186,7 +194,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
             e.rasterWidth = j.surface->w;
             e.rasterHeight = j.surface->h;
             e.scale = j.want;
-            ++rasters;
+            ++(j.fromCache ? cacheHits : rasters);
         }
         if (j.surface) SDL_FreeSurface(j.surface);
     }

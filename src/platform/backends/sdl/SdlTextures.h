@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/backends/sdl/SdlRasterCache.h"
 
 namespace platform::sdl {
 
 class TextureStore {
 public:
-    explicit TextureStore(SDL_Renderer* renderer) : renderer_(renderer) {}
+    TextureStore(SDL_Renderer* renderer, RasterCache cache) : renderer_(renderer), cache_(std::move(cache)) {}
     ~TextureStore();
     TextureStore(const TextureStore&) = delete;
     TextureStore& operator=(const TextureStore&) = delete;
@@ -28,7 +29,8 @@ public:
     void Need(int id, float needW, float needH);
     void RasteriseNeeded(uint64_t shrinkSerial);
 
-    uint64_t rasters = 0;  // SVG rasterisations so far
+    uint64_t rasters = 0;    // SVG rasterisations so far
+    uint64_t cacheHits = 0;  // rasters taken from the cache instead
 
     static constexpr int kMaxRaster = 2048;  // long side, in pixels
 
@@ -37,6 +39,7 @@ private:
         std::string path;
         bool svg = false;
         std::string bytes;  // SVG source, kept to rasterise again
+        uint64_t contentHash = 0;  // its key in the raster cache
         int width = 0, height = 0;  // intrinsic
         SDL_Texture* texture = nullptr;
         int rasterWidth = 0, rasterHeight = 0;
@@ -48,6 +51,7 @@ private:
     SDL_Texture* Upload(SDL_Surface* surface);
 
     SDL_Renderer* renderer_;
+    RasterCache cache_;
     std::vector<Entry> entries_;
 };
 

@@ -1,0 +1,124 @@
+#include "platform/backends/sdl/SdlRasterCache.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace platform::sdl {
+namespace {
+
+constexpr char kMagic[8] = {'C', 'P', 'R', 'A', 'S', 'T', '0', '1'};
+
+struct Header {
+    char magic[8];
+    uint64_t contentHash;
+    uint32_t width, height, pitch, format;
+    uint64_t pixelSum;  // of the pixel rows, so a damaged or cut file is noticed
+};
+
+// Word-at-a-time mixing: quick enough to check a full-screen raster in about a millisecond.
+uint64_t Mix(const unsigned char* p, size_t n, uint64_t h) {
+    constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * kMul;
+        h ^= h >> 29;
+    }
+    for (; i < n; ++i) h = (h ^ p[i]) * kMul;
+    return h ^ (h >> 32) ^ n;
+}
+
+bool ReadAll(int fd, void* buf, size_t n) {
+    auto* p = static_cast<unsigned char*>(buf);
+    while (n > 0) {
+        ssize_t r = ::read(fd, p, n);
+        if (r <= 0) return false;
+        p += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+bool WriteAll(int fd, const void* buf, size_t n) {
+    auto* p = static_cast<const unsigned char*>(buf);
+    while (n > 0) {
+        ssize_t r = ::write(fd, p, n);
+        if (r <= 0) return false;
+        p += r;
+        n -= size_t(r);
+    }
+    return true;
+}
+
+}  // namespace
+
+uint64_t RasterCache::ContentHash(std::string_view bytes) {
+    return Mix(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), 0xCBF29CE484222325ull);
+}
+
+std::filesystem::path RasterCache::EntryPath(uint64_t contentHash, int width, int height) const {
+    char name[64];
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.raster", static_cast<unsigned long long>(contentHash), width, height);
+    return folder_ / name;
+}
+
+SDL_Surface* RasterCache::Find(uint64_t contentHash, int width, int height) const {
+    if (!enabled()) return nullptr;
+    auto path = EntryPath(contentHash, width, height);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    Header h{};
+    SDL_Surface* s = nullptr;
+    bool ok = ReadAll(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, 8) == 0 && h.contentHash == contentHash &&
+              int(h.width) == width && int(h.height) == height && h.pitch >= h.width * 4 && h.pitch <= h.width * 4 + 64 &&
+              SDL_BITSPERPIXEL(h.format) == 32;
+    if (ok) {
+        s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, h.format);
+        ok = s && s->pitch == int(h.pitch) && ReadAll(fd, s->pixels, size_t(h.pitch) * h.height);
+        if (ok) {
+            char extra;
+            ok = ::read(fd, &extra, 1) == 0 &&  // nothing after the pixels
+                 Mix(static_cast<const unsigned char*>(s->pixels), size_t(h.pitch) * h.height, contentHash) == h.pixelSum;
+        }
+    }
+    ::close(fd);
+    if (!ok) {
+        if (s) SDL_FreeSurface(s);
+        std::error_code ec;
+        std::filesystem::remove(path, ec);  // damaged: drawn again and stored afresh
+        return nullptr;
+    }
+    return s;
+}
+
+void RasterCache::Store(uint64_t contentHash, const SDL_Surface* s) const {
+    if (!enabled() || !s || s->format->BitsPerPixel != 32) return;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    static std::atomic<uint64_t> serial{0};
+    auto path = EntryPath(contentHash, s->w, s->h);
+    auto tmp = path;
+    tmp += "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + ".tmp";
+    Header h{};
+    std::memcpy(h.magic, kMagic, 8);
+    h.contentHash = contentHash;
+    h.width = uint32_t(s->w);
+    h.height = uint32_t(s->h);
+    h.pitch = uint32_t(s->pitch);
+    h.format = s->format->format;
+    size_t bytes = size_t(s->pitch) * size_t(s->h);
+    h.pixelSum = Mix(static_cast<const unsigned char*>(s->pixels), bytes, contentHash);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    bool ok = WriteAll(fd, &h, sizeof h) && WriteAll(fd, s->pixels, bytes);
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || std::rename(tmp.c_str(), path.c_str()) != 0) ::unlink(tmp.c_str());
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,38 @@
+#pragma once
+// Rasterised pictures kept on disk between runs, so that a second start draws its first frame
+// without rasterising any SVG. An entry is named by a hash of the SVG's bytes and the size
+// drawn, so a changed file or another size misses. Each entry carries a checksum of its
+// pixels; a damaged one is deleted and the picture rasterised again. Safe to use from several
+// threads at once: entries are written to a temporary name and renamed into place.
+#include <SDL.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace platform::sdl {
+
+class RasterCache {
+public:
+    // An empty folder: no cache (nothing is read or written).
+    explicit RasterCache(std::filesystem::path folder = {}) : folder_(std::move(folder)) {}
+
+    bool enabled() const { return !folder_.empty(); }
+    const std::filesystem::path& folder() const { return folder_; }
+
+    // The key of an SVG's content.
+    static uint64_t ContentHash(std::string_view bytes);
+    // The entry's file for this content and size.
+    std::filesystem::path EntryPath(uint64_t contentHash, int width, int height) const;
+
+    // The cached raster (the caller frees it), or null on a miss. A damaged entry is deleted.
+    SDL_Surface* Find(uint64_t contentHash, int width, int height) const;
+    // Stores a raster; failures only mean a miss next time.
+    void Store(uint64_t contentHash, const SDL_Surface* surface) const;
+
+private:
+    std::filesystem::path folder_;
+};
+
+}  // namespace platform::sdl

@@ -1,0 +1,132 @@
+// Rasterised pictures kept between runs: a second backend draws the same pixels from the
+// cache without rasterising; a changed picture, another size or a damaged entry rasterise again.
+#include <fstream>
+#include <iterator>
+
+#include "SdlTestSupport.h"
+#include "platform/DrawList.h"
+#include "platform/backends/sdl/SdlRasterCache.h"
+
+namespace {
+
+using namespace sdltest;
+using platform::sdl::RasterCache;
+
+const char* kRed = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill="#ff0000"/></svg>)";
+const char* kBlue = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill="#0000ff"/></svg>)";
+
+std::vector<fs::path> Entries(const fs::path& folder) {
+    std::vector<fs::path> out;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(folder, ec)) out.push_back(e.path());
+    return out;
+}
+
+class RasterCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        UseTestDrivers();
+        platform::Log::SetStderr(false);
+        dir = MakeTempDir();
+        ASSERT_FALSE(dir.empty());
+        cache = dir / "cache";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    struct Run {
+        platform::SdlStats stats;
+        Rgb centre;
+    };
+    // One run of a backend: the picture drawn in a size x size square, one frame, its pixels.
+    Run Draw(const std::string& svg, int size, const fs::path& cacheFolder) {
+        WriteFile(dir / "pic.svg", svg);
+        platform::SdlOptions o;
+        o.width = 160;
+        o.height = 120;
+        o.rasterCacheDir = cacheFolder;
+        std::string error;
+        auto b = platform::SdlBackend::Create(o, error);
+        EXPECT_TRUE(b) << error;
+        if (!b) return {};
+        auto info = b->LoadTexture((dir / "pic.svg").string());
+        platform::Texture tex;
+        tex.width = info.width;
+        tex.height = info.height;
+        tex.backendId = info.id;
+        platform::DrawList list;
+        list.clearColor = {1, 1, 1, 1};
+        list.AddQuad({10, 10, float(size), float(size)}, &tex, {1, 1, 1, 1});
+        b->Present(list);
+        EXPECT_EQ(b->TextureRasterSize(info.id), (platform::Resolution{size, size}));
+        auto shot = dir / "shot.png";
+        EXPECT_TRUE(b->SaveScreenshot(shot.string()));
+        Run r{b->Stats(), ReadPng(shot).At(10 + size / 2, 10 + size / 2)};
+        return r;
+    }
+    fs::path dir, cache;
+};
+
+TEST_F(RasterCacheTest, ASecondRunDrawsFromTheCache) {
+    Run first = Draw(kRed, 80, cache);
+    EXPECT_EQ(first.stats.svgRasters, 1u);
+    EXPECT_EQ(first.stats.rasterCacheHits, 0u);
+    EXPECT_TRUE(Near(first.centre, {255, 0, 0})) << first.centre;
+    ASSERT_EQ(Entries(cache).size(), 1u);
+
+    Run second = Draw(kRed, 80, cache);
+    EXPECT_EQ(second.stats.svgRasters, 0u) << "nothing rasterised on a second start";
+    EXPECT_EQ(second.stats.rasterCacheHits, 1u);
+    EXPECT_EQ(second.centre, first.centre);
+}
+
+TEST_F(RasterCacheTest, WhatMissesTheCache) {
+    struct Case {
+        const char* name;
+        std::function<void()> between;  // done to the cache between a first run of red at 80 and the second
+        const char* svg;
+        int size;
+        Rgb colour;
+    };
+    auto damage = [&](std::function<void(std::string&)> change) {
+        for (auto& p : Entries(cache)) {
+            std::ifstream in(p, std::ios::binary);
+            std::string bytes{std::istreambuf_iterator<char>(in), {}};
+            in.close();
+            change(bytes);
+            WriteFile(p, bytes);
+        }
+    };
+    const Case cases[] = {
+        {"a changed picture", [] {}, kBlue, 80, {0, 0, 255}},
+        {"another size", [] {}, kRed, 60, {255, 0, 0}},
+        {"a flipped pixel byte", [&] { damage([](std::string& b) { b[b.size() - 100] ^= 0x55; }); }, kRed, 80, {255, 0, 0}},
+        {"an entry cut short", [&] { damage([](std::string& b) { b.resize(b.size() / 2); }); }, kRed, 80, {255, 0, 0}},
+        {"a damaged header", [&] { damage([](std::string& b) { b[0] = 'X'; }); }, kRed, 80, {255, 0, 0}},
+        {"an empty entry", [&] { damage([](std::string& b) { b.clear(); }); }, kRed, 80, {255, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(cache);
+        Draw(kRed, 80, cache);
+        c.between();
+        Run again = Draw(c.svg, c.size, cache);
+        EXPECT_EQ(again.stats.svgRasters, 1u);
+        EXPECT_EQ(again.stats.rasterCacheHits, 0u);
+        EXPECT_TRUE(Near(again.centre, c.colour)) << again.centre;
+        // What was drawn afresh is stored afresh and serves the next run.
+        Run third = Draw(c.svg, c.size, cache);
+        EXPECT_EQ(third.stats.rasterCacheHits, 1u);
+        EXPECT_EQ(third.stats.svgRasters, 0u);
+        EXPECT_EQ(third.centre, again.centre);
+    }
+}
+
+TEST_F(RasterCacheTest, WithoutAFolderNothingIsKept) {
+    Draw(kRed, 80, {});
+    Run again = Draw(kRed, 80, {});
+    EXPECT_EQ(again.stats.svgRasters, 1u);
+    EXPECT_EQ(again.stats.rasterCacheHits, 0u);
+    EXPECT_TRUE(Entries(dir).size() == 2u) << "only the picture and the screenshot";
+}
+
+}  // namespace
