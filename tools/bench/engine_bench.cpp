@@ -1,4 +1,5 @@
-// Engine figures: loading a scene of 200 objects with 3 components each, instantiating a
+// Engine figures on the headless backend (nothing drawn): loading a scene of 200 objects with 3
+// components each, instantiating a
 // 10-object template 1,000 times, and one frame step of a 200-object scene.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -63,16 +64,16 @@ const std::filesystem::path& Assets() {
     return p;
 }
 
-void BM_LoadScene200x3(benchmark::State& state) {
+void BM_Headless_LoadScene200x3(benchmark::State& state) {
     BenchEngine b(Assets());
     for (auto _ : state) {
         if (!b.engine->LoadScene("Bench200")) state.SkipWithError("scene did not load");
     }
     state.counters["objects"] = double(b.engine->activeScene().roots.size());
 }
-BENCHMARK(BM_LoadScene200x3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Headless_LoadScene200x3)->Unit(benchmark::kMillisecond);
 
-void BM_Instantiate10ObjectTemplate1000Times(benchmark::State& state) {
+void BM_Headless_Instantiate10ObjectTemplate1000Times(benchmark::State& state) {
     BenchEngine b(Assets());
     platform::GameObject* tmpl = b.engine->LoadTemplate("Bench10");
     if (!tmpl) {
@@ -86,15 +87,15 @@ void BM_Instantiate10ObjectTemplate1000Times(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Instantiate10ObjectTemplate1000Times)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Headless_Instantiate10ObjectTemplate1000Times)->Unit(benchmark::kMillisecond);
 
-void BM_FrameStep200Objects(benchmark::State& state) {
+void BM_Headless_FrameStep200Objects(benchmark::State& state) {
     BenchEngine b(Assets());
     b.engine->LoadScene("Bench200");
     b.engine->Step(1.f / 60);
     for (auto _ : state) b.engine->Step(1.f / 60);
     state.counters["draws"] = double(b.backend.lastFrame().commands.size());
 }
-BENCHMARK(BM_FrameStep200Objects)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Headless_FrameStep200Objects)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Scene switches the player waits for: the start screen coming in, and the difficulty
-// screen giving way to a 12-card table (load, creation and the first frame).
+// The engine's part of scene switches: the start screen coming in, and the difficulty screen
+// giving way to a 12-card table (load, creation and the first frame's logic). Headless: nothing
+// is drawn or decoded; sdl_bench.cpp has the switches as the player waits for them.
 #include <benchmark/benchmark.h>
 
 #include "BenchEngine.h"
@@ -10,7 +11,7 @@ namespace {
 
 using pairs::bench::BenchEngine;
 
-void BM_SwitchDifficultyToGame12Cards(benchmark::State& state) {
+void BM_Headless_SceneSwitchLogic_DifficultyToTable12Cards(benchmark::State& state) {
     BenchEngine b;
     b.backend.platform = platform::RuntimePlatform::Android;  // no window-size screen
     pairs::GameMemory::numCards = 12;
@@ -26,9 +27,9 @@ void BM_SwitchDifficultyToGame12Cards(benchmark::State& state) {
     pairs::GameMemory::numCards = 6;
     pairs::GameMemory::numColumns = 3;
 }
-BENCHMARK(BM_SwitchDifficultyToGame12Cards)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Headless_SceneSwitchLogic_DifficultyToTable12Cards)->Unit(benchmark::kMillisecond);
 
-void BM_StartScreenFirstFrame(benchmark::State& state) {
+void BM_Headless_StartScreenLoadAndFirstStep(benchmark::State& state) {
     BenchEngine b;
     b.backend.platform = platform::RuntimePlatform::Android;
     for (auto _ : state) {
@@ -38,6 +39,6 @@ void BM_StartScreenFirstFrame(benchmark::State& state) {
         b.engine->Step(1.f / 60);
     }
 }
-BENCHMARK(BM_StartScreenFirstFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Headless_StartScreenLoadAndFirstStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

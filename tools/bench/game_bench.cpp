@@ -1,6 +1,7 @@
-// One frame step of the memory game scene with 48 cards in 8 columns, as it is played: a tap
-// every few frames (a player who knows where the pairs are, so rounds are won and dealt
-// anew), the GUI passes, the world sprites and the celebrations included. Goal: under 0.5 ms.
+// The game's logic for one frame of the memory game scene with 48 cards in 8 columns, as it is
+// played: a tap every few frames (a player who knows where the pairs are, so rounds are won and
+// dealt anew), the GUI passes, the world sprites and the celebrations included. Headless: nothing
+// is drawn or decoded (sdl_bench.cpp has the frame as the player sees it). Goal: under 0.5 ms.
 #include <benchmark/benchmark.h>
 
 #include "BenchEngine.h"
@@ -46,7 +47,7 @@ private:
     platform::Ref<CardMemory> last_;
 };
 
-void BM_GameFrameStep48Cards(benchmark::State& state) {
+void BM_Headless_GameLogicStep48Cards(benchmark::State& state) {
     int savedCards = GameMemory::numCards, savedColumns = GameMemory::numColumns;
     GameMemory::numCards = 48;
     GameMemory::numColumns = 8;
@@ -69,6 +70,6 @@ void BM_GameFrameStep48Cards(benchmark::State& state) {
     GameMemory::numCards = savedCards;
     GameMemory::numColumns = savedColumns;
 }
-BENCHMARK(BM_GameFrameStep48Cards)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Headless_GameLogicStep48Cards)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,0 +1,190 @@
+// What the player waits for, on the real backend: SDL offscreen with the software renderer,
+// real pictures, text and sound (the dummy audio driver). A cold first frame is a new process;
+// the others run in this one.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "effects/CelebrationEffect.h"
+#include "framework/Assets.h"
+#include "game/CardMemory.h"
+#include "game/GameMemory.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/backends/sdl/SdlBackend.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using pairs::GameMemory;
+
+void UseOffscreenDrivers() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+}
+
+fs::path TempDir(const std::string& tag) {
+    auto d = fs::temp_directory_path() / ("castle-pairs-bench-" + tag + "-" + std::to_string(::getpid()));
+    fs::create_directories(d);
+    return d;
+}
+
+// Runs the program to its first frame, a screenshot and its exit; the wall time in seconds.
+double OneFrameRun(const fs::path& data, const fs::path& cache) {
+    std::vector<std::string> args = {PAIRS_EXE, "--data-dir", data.string(), "--cache-dir", cache.string(), "--frames", "1",
+                                     "--screenshot", (data / "shot.png").string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    int status = -1;
+    bool ok = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0 && waitpid(pid, &status, 0) == pid &&
+              WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    auto t1 = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_destroy(&quiet);
+    return ok ? std::chrono::duration<double>(t1 - t0).count() : -1;
+}
+
+void ColdFirstFrame(benchmark::State& state, bool warmCache) {
+    UseOffscreenDrivers();
+    fs::path dir = TempDir("cold");
+    fs::path data = dir / "data", cache = dir / "cache";
+    if (OneFrameRun(data, cache) < 0) state.SkipWithError("the program did not run");  // a data folder that has seen a start
+    for (auto _ : state) {
+        if (!warmCache) fs::remove_all(cache);
+        double s = OneFrameRun(data, cache);
+        if (s < 0) {
+            state.SkipWithError("the program did not run");
+            break;
+        }
+        state.SetIterationTime(s);
+    }
+    fs::remove_all(dir);
+}
+
+void BM_Sdl_ColdFirstFrame_NewProcess_EmptyRasterCache(benchmark::State& state) { ColdFirstFrame(state, false); }
+BENCHMARK(BM_Sdl_ColdFirstFrame_NewProcess_EmptyRasterCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+void BM_Sdl_ColdFirstFrame_NewProcess_WarmRasterCache(benchmark::State& state) { ColdFirstFrame(state, true); }
+BENCHMARK(BM_Sdl_ColdFirstFrame_NewProcess_WarmRasterCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A real window at a size, and an engine on it with the game's assets.
+struct SdlBench {
+    std::unique_ptr<platform::SdlBackend> backend;
+    std::unique_ptr<platform::Engine> engine;
+    fs::path dir = TempDir("sdl");
+    SdlBench(int width, int height) {
+        UseOffscreenDrivers();
+        platform::Log::SetStderr(false);
+        platform::SdlOptions o;
+        o.width = width;
+        o.height = height;
+        std::string error;
+        backend = platform::SdlBackend::Create(o, error);
+        if (backend) NewEngine();
+    }
+    void NewEngine() {
+        engine.reset();
+        platform::EngineOptions eo;
+        eo.assetDirs = {PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};
+        eo.dataDir = dir / "data";
+        eo.seed = 1;
+        engine = std::make_unique<platform::Engine>(*backend, eo);
+    }
+    bool Table48() {
+        GameMemory::numCards = 48;
+        GameMemory::numColumns = 8;
+        if (!engine->LoadScene("GameMemoryCards")) return false;
+        for (int i = 0; i < 150; ++i) engine->Step(1.f / 60);  // past the faces of the first round
+        return true;
+    }
+    ~SdlBench() {
+        engine.reset();
+        backend.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+// The difficulty screen giving way to 48 cards: the load, the creation and the first frame
+// drawn, pictures rasterised (no raster cache), in a new engine each time.
+void BM_Sdl_SwitchIntoTable48Cards_1920x1080(benchmark::State& state) {
+    SdlBench b(1920, 1080);
+    if (!b.backend) return state.SkipWithError("no SDL window");
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.NewEngine();
+        b.engine->LoadScene("DifficultySelection");
+        b.engine->Step(1.f / 60);
+        GameMemory::numCards = 48;
+        GameMemory::numColumns = 8;
+        state.ResumeTiming();
+        b.engine->LoadScene("GameMemoryCards");
+        b.engine->Step(1.f / 60);
+    }
+    state.counters["rasters"] = double(b.backend->Stats().svgRasters) / double(state.iterations());
+}
+BENCHMARK(BM_Sdl_SwitchIntoTable48Cards_1920x1080)->Unit(benchmark::kMillisecond);
+
+// One frame while all 48 cards are turning, drawn and presented at 1920x1080.
+void BM_Sdl_FrameOf48CardsFlipping_1920x1080(benchmark::State& state) {
+    SdlBench b(1920, 1080);
+    if (!b.backend || !b.Table48()) return state.SkipWithError("the game did not start");
+    auto* game = b.engine->FindObjectOfType<GameMemory>();
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (auto& c : game->Cards())
+            if (c) c->SetIsOpen(!c->IsOpen());
+        state.ResumeTiming();
+        b.engine->Step(1.f / 60);  // halfway through the turn
+        state.PauseTiming();
+        for (int i = 0; i < 12; ++i) b.engine->Step(1.f / 60);  // the turn ends
+        state.ResumeTiming();
+    }
+    state.counters["draws"] = double(b.engine->lastFrame().commands.size());
+    state.counters["framesDrawn"] = double(b.backend->Stats().framesDrawn);
+}
+BENCHMARK(BM_Sdl_FrameOf48CardsFlipping_1920x1080)->Unit(benchmark::kMillisecond);
+
+// One frame of a won round's celebration over the 48-card table at 1920x1080; the three
+// celebrations in turn, each for its whole life.
+void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
+    SdlBench b(1920, 1080);
+    if (!b.backend || !b.Table48()) return state.SkipWithError("the game did not start");
+    auto* game = b.engine->FindObjectOfType<GameMemory>();
+    auto* assets = pairs::Assets::Instance();
+    if (!assets || assets->prefabsGameWonParticleEffects.empty()) return state.SkipWithError("no celebrations");
+    size_t next = 0;
+    int particles = 0;
+    for (auto _ : state) {
+        if (!b.engine->FindObjectOfType<pairs::CelebrationEffect>()) {
+            state.PauseTiming();
+            auto& effects = assets->prefabsGameWonParticleEffects;
+            if (auto* e = effects[next++ % effects.size()].Get())
+                b.engine->Instantiate(*e, game->transform().position() + platform::Vector3{0, 0, 1}, {0, 0, 0});
+            b.engine->Step(1.f / 60);
+            state.ResumeTiming();
+        }
+        b.engine->Step(1.f / 60);
+        if (auto* c = b.engine->FindObjectOfType<pairs::CelebrationEffect>()) particles = std::max(particles, c->aliveParticles());
+    }
+    state.counters["particles"] = double(particles);
+}
+BENCHMARK(BM_Sdl_CelebrationFrame48Cards_1920x1080)->Unit(benchmark::kMillisecond);
+
+}  // namespace
