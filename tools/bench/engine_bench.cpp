@@ -1,6 +1,6 @@
 // Engine figures on the headless backend (nothing drawn): loading a scene of 200 objects with 3
-// components each, instantiating a
-// 10-object template 1,000 times, and one frame step of a 200-object scene.
+// components each, instantiating a 10-object template 1,000 times, and one frame step of a
+// 200-object scene.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -1,6 +1,7 @@
 #include "platform/backends/sdl/SdlHttp.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
@@ -8,6 +9,53 @@
 
 namespace platform::sdl {
 namespace {
+
+// libcurl and the two dozen libraries it brings (TLS, Kerberos, LDAP...) are loaded when the
+// first download starts, on its worker thread, rather than linked: the first frame needs none
+// of them, and loading them before main took a good part of the start.
+struct CurlApi {
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    std::string error;  // why it could not be loaded; empty when it was
+};
+
+template <class F>
+bool Bind(void* lib, const char* name, F& fn, std::string& error) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    if (!fn && error.empty()) error = std::string("libcurl has no ") + name;
+    return fn != nullptr;
+}
+
+CurlApi LoadCurl() {
+    CurlApi api;
+    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) lib = dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        api.error = std::string("the download library could not be loaded (") + (why ? why : "libcurl.so.4") + ")";
+        return api;
+    }
+    CURLcode (*global_init)(long) = nullptr;
+    Bind(lib, "curl_global_init", global_init, api.error);
+    Bind(lib, "curl_easy_init", api.easy_init, api.error);
+    Bind(lib, "curl_easy_setopt", api.easy_setopt, api.error);
+    Bind(lib, "curl_easy_perform", api.easy_perform, api.error);
+    Bind(lib, "curl_easy_getinfo", api.easy_getinfo, api.error);
+    Bind(lib, "curl_easy_cleanup", api.easy_cleanup, api.error);
+    Bind(lib, "curl_easy_strerror", api.easy_strerror, api.error);
+    if (api.error.empty() && global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) api.error = "the download library did not start";
+    return api;  // the library stays loaded for the rest of the process
+}
+
+// Loaded once, by the first worker that needs it; the others wait for it.
+const CurlApi& Curl() {
+    static const CurlApi api = LoadCurl();
+    return api;
+}
 
 struct Transfer {
     std::string body;
@@ -39,41 +87,46 @@ long Millis(std::chrono::milliseconds d) { return long(std::max<std::chrono::mil
 // Runs on the worker thread. False when the transfer was abandoned (nobody is waiting for
 // the answer any more).
 bool Download(const std::string& url, const WebFetchOptions& options, Transfer& t, HttpResponse& r) {
-    CURL* curl = curl_easy_init();
+    const CurlApi& c = Curl();
+    if (!c.error.empty()) {
+        r.error = c.error;
+        return true;
+    }
+    CURL* curl = c.easy_init();
     if (!curl) {
         r.error = "the download could not be started";
         return true;
     }
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const char* protocols = options.allowPlainHttp ? "http,https" : "https";
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required with threads
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Millis(options.connectTimeout));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(options.totalTimeout));
+    c.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    c.easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    c.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // required with threads
+    c.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+    c.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+    c.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    c.easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    c.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, Millis(options.connectTimeout));
+    c.easy_setopt(curl, CURLOPT_TIMEOUT_MS, Millis(options.totalTimeout));
     // A length announced in advance is refused before any of the body arrives.
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBodyBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "castle-pairs");
+    c.easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBodyBytes));
+    c.easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    c.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    c.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    c.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    c.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    c.easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    c.easy_setopt(curl, CURLOPT_USERAGENT, "castle-pairs");
 
-    CURLcode rc = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
-    curl_easy_cleanup(curl);
+    CURLcode rc = c.easy_perform(curl);
+    c.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.status);
+    c.easy_cleanup(curl);
 
     if (rc == CURLE_ABORTED_BY_CALLBACK) return false;
     if (t.tooLarge || rc == CURLE_FILESIZE_EXCEEDED) {
         r.error = BodyTooLargeError(options.maxBodyBytes);
     } else if (rc != CURLE_OK) {
-        r.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(rc));
+        r.error = errorBuffer[0] ? std::string(errorBuffer) : std::string(c.easy_strerror(rc));
     } else {
         r.body = std::move(t.body);
     }
@@ -91,9 +144,6 @@ CurlHttp::~CurlHttp() {
 
 void CurlHttp::Get(const std::string& url, const WebFetchOptions& options, std::shared_ptr<MainThreadQueue> deliverTo,
                    HttpCallback done) {
-    static std::once_flag curlReady;
-    std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-
     std::lock_guard lock(mutex_);
     ReapFinished();
     auto finished = std::make_shared<std::atomic<bool>>(false);
