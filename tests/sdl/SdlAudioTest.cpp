@@ -12,6 +12,17 @@ using namespace sdltest;
 
 namespace {
 
+// Steps the backend's frames until pred holds or two seconds pass.
+template <class Pred>
+bool PollUntil(platform::SdlBackend& b, Pred pred) {
+    for (int i = 0; i < 200 && !pred(); ++i) {
+        std::vector<platform::InputEvent> events;
+        b.PollEvents(events);
+        SDL_Delay(10);
+    }
+    return pred();
+}
+
 class AudioTest : public SdlFixture {
 protected:
     void SetUp() override {
@@ -147,18 +158,6 @@ TEST(SilentAudio, EverythingIsANoOp) {
 
 }  // namespace
 
-namespace {
-// Steps the backend's frames until pred holds or two seconds pass.
-template <class Pred>
-bool PollUntil(platform::SdlBackend& b, Pred pred) {
-    for (int i = 0; i < 200 && !pred(); ++i) {
-        std::vector<platform::InputEvent> events;
-        b.PollEvents(events);
-        SDL_Delay(10);
-    }
-    return pred();
-}
-}  // namespace
 
 TEST_F(AudioTest, ALongTrackIsReadInTheBackgroundAndStartsWhenItIsIn) {
     // Over the background-load size: 13 s of 44.1 kHz mono.
@@ -199,8 +198,9 @@ TEST_F(AudioTest, TracksStreamOneAtATime) {
     int effect = Clip(2);
 
     backend->PlayClip(1, menu.id, true, 0.5f);
+    EXPECT_TRUE(backend->IsSourcePlaying(1)) << "asked for: it counts as playing while the track opens";
+    ASSERT_TRUE(PollUntil(*backend, [] { return Mix_PlayingMusic() != 0; }));
     EXPECT_TRUE(backend->IsSourcePlaying(1));
-    EXPECT_TRUE(Mix_PlayingMusic());
     EXPECT_EQ(Mix_Playing(-1), 0) << "no channel holds the track";
     EXPECT_EQ(Mix_VolumeMusic(-1), 64);
     backend->SetSourceVolume(1, 0.25f);
@@ -220,7 +220,9 @@ TEST_F(AudioTest, TracksStreamOneAtATime) {
     // A second source's track takes the stream over.
     backend->PlayClip(3, game.id, false, 1);
     EXPECT_TRUE(backend->IsSourcePlaying(3));
-    EXPECT_FALSE(backend->IsSourcePlaying(1));
+    ASSERT_TRUE(PollUntil(*backend, [&] { return !backend->IsSourcePlaying(1); }));
+    EXPECT_TRUE(backend->IsSourcePlaying(3));
+    EXPECT_TRUE(Mix_PlayingMusic());
     backend->StopSource(1);
     EXPECT_TRUE(backend->IsSourcePlaying(3)) << "the old owner's stop does not cut the new track";
 
@@ -260,7 +262,7 @@ TEST(AudioDeviceOpening, SoundsAskedForEarlyStartWhenTheDeviceIsIn) {
     EXPECT_TRUE(b->IsSourcePlaying(1));
     EXPECT_TRUE(b->IsSourcePlaying(2));
     b->WaitForSoundDevice();
-    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_TRUE(PollUntil(*b, [] { return Mix_PlayingMusic() != 0; }));
     EXPECT_EQ(Mix_Playing(-1), 1) << "the effect on source 2; source 3 was stopped";
     EXPECT_TRUE(b->IsSourcePlaying(1));
     EXPECT_TRUE(b->IsSourcePlaying(2));

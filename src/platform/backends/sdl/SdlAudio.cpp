@@ -54,7 +54,7 @@ bool Mixer::Settled() {
         return true;
     }
     for (auto& c : clips_)
-        if (c.chunkWanted) LoadChunk(c);
+        if (c.chunkWanted) LoadChunk(c, true);  // a frame is waiting: read them alongside
     return true;
 }
 
@@ -75,23 +75,36 @@ Mixer::~Mixer() {
     for (auto& c : clips_) {
         if (c.loading.valid()) c.chunk = c.loading.get();  // never leave a decode running
         if (c.chunk) Mix_FreeChunk(c.chunk);
+        if (c.opening.valid()) c.music = c.opening.get().first;
         if (c.music) Mix_FreeMusic(c.music);
     }
     // The device stays open, playing silence, for the next backend or until the process
     // ends: closing it waits for SDL's audio thread to finish a buffer (see the header).
 }
 
-void Mixer::LoadChunk(Clip& c) {
+void Mixer::LoadChunk(Clip& c, bool inBackground) {
     c.chunkWanted = false;
     std::error_code ec;
     auto bytes = std::filesystem::file_size(c.path, ec);
     std::string path = c.path;
-    if (!ec && bytes >= uintmax_t(kBackgroundLoadBytes)) {
+    if (inBackground || (!ec && bytes >= uintmax_t(kBackgroundLoadBytes))) {
         c.loading = std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); });
     } else {
         c.chunk = Mix_LoadWAV(path.c_str());
         if (!c.chunk) Log::Error("A sound could not be read: " + path + " (" + Mix_GetError() + ")");
     }
+}
+
+bool Mixer::TakeMusic(Clip& c) const {
+    if (c.music) return true;
+    if (!c.opening.valid() || c.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+    auto [music, why] = c.opening.get();
+    c.music = music;
+    if (!music) {
+        c.openFailed = true;
+        Log::Error("A music track could not be opened: " + c.path + " (" + why + ")");
+    }
+    return music != nullptr;
 }
 
 ClipInfo Mixer::Load(const std::string& path) {
@@ -105,7 +118,7 @@ ClipInfo Mixer::Load(const std::string& path) {
     if (info.kind == AudioFileKind::OggVorbis) {
         c.streamed = true;
     } else if (open_) {
-        LoadChunk(c);
+        LoadChunk(c, false);
         if (!c.chunk && !c.loading.valid()) return {};
     } else if (!settled_) {
         c.chunkWanted = true;  // read when the device is in
@@ -125,7 +138,10 @@ Mix_Chunk* Mixer::Chunk(int clip) const {
 }
 
 bool Mixer::IsLoading(int clip) const {
-    return open_ && clip >= 0 && clip < int(clips_.size()) && !Chunk(clip) && clips_[size_t(clip)].loading.valid();
+    if (!open_ || !Valid(clip)) return false;
+    Clip& c = clips_[size_t(clip)];
+    if (c.streamed) return !TakeMusic(c) && c.opening.valid();
+    return !Chunk(clip) && c.loading.valid();
 }
 
 void Mixer::Poll() {
@@ -136,8 +152,10 @@ void Mixer::Poll() {
         s.waitingClip = -1;
         if (!open_ || !Valid(clip)) continue;
         if (clips_[size_t(clip)].streamed) {
-            StartStream(id, clips_[size_t(clip)], s.waitingLoop, s.volume);
-            if (s.waitingPaused && streamOwner_ == id) Mix_PauseMusic();
+            bool paused = s.waitingPaused;
+            PlayClip(id, clip, s.waitingLoop, s.volume);  // opens it, if asked for before the device was in
+            if (s.waitingClip >= 0) s.waitingPaused = paused;
+            if (paused && streamOwner_ == id) Mix_PauseMusic();
             continue;
         }
         Mix_Chunk* chunk = Chunk(clip);
@@ -178,9 +196,25 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
         s.waitingPaused = false;
         return;
     }
-    if (open_ && clip >= 0 && clip < int(clips_.size()) && clips_[size_t(clip)].streamed) {
+    if (open_ && Valid(clip) && clips_[size_t(clip)].streamed) {
+        Clip& c = clips_[size_t(clip)];
         if (s.channel >= 0) Mix_HaltChannel(s.channel);
-        StartStream(source, clips_[size_t(clip)], loop, volume);
+        if (!c.music && !c.opening.valid() && !c.openFailed) {
+            // Opening reads the headers and sets the decoder up: tens of milliseconds that a
+            // frame need not wait for. The track starts when it is open.
+            c.opening = std::async(std::launch::async, [path = c.path] {
+                Mix_Music* m = Mix_LoadMUS(path.c_str());
+                return std::make_pair(m, m ? std::string() : std::string(Mix_GetError()));
+            });
+        }
+        if (TakeMusic(c)) {
+            StartStream(source, c, loop, volume);
+        } else if (c.opening.valid()) {
+            if (streamOwner_ == source) StopStream();
+            s.waitingClip = clip;
+            s.waitingLoop = loop;
+            s.waitingPaused = false;
+        }
         return;
     }
     if (streamOwner_ == source) StopStream();
@@ -198,12 +232,8 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
 }
 
 void Mixer::StartStream(int source, Clip& c, bool loop, float volume) {
-    // Opening reads the stream's headers only; the mixer decodes as it plays.
-    if (!c.music) c.music = Mix_LoadMUS(c.path.c_str());
-    if (!c.music) {
-        Log::Error("A music track could not be opened: " + c.path + " (" + Mix_GetError() + ")");
-        return;
-    }
+    // The mixer decodes as it plays.
+    if (!TakeMusic(c)) return;
     StopStream();
     Mix_VolumeMusic(MixerVolume(volume));
     if (Mix_PlayMusic(c.music, loop ? -1 : 1) != 0) {

@@ -59,7 +59,9 @@ private:
         std::future<Mix_Chunk*> loading;
         bool streamed = false;       // played from its file as the music stream
         std::string path;
-        Mix_Music* music = nullptr;  // opened when first played
+        Mix_Music* music = nullptr;  // opened when first played, on a thread of its own
+        std::future<std::pair<Mix_Music*, std::string>> opening;  // the stream and, if none, why
+        bool openFailed = false;
         bool chunkWanted = false;    // a WAV read once the device is in
     };
     struct Source {
@@ -72,7 +74,8 @@ private:
     bool Settled();  // takes in the opening's outcome once it is known
     void OpenDevice();  // on the opener thread
     bool Valid(int clip) const { return clip >= 0 && clip < int(clips_.size()); }
-    void LoadChunk(Clip& c);
+    void LoadChunk(Clip& c, bool inBackground);
+    bool TakeMusic(Clip& c) const;  // whether the stream is open, taking it in when it just opened
     void StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume);
     void StartStream(int source, Clip& clip, bool loop, float volume);
     void StopStream();
