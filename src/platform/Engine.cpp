@@ -30,11 +30,21 @@ GameObject* Scene::AddRoot(std::unique_ptr<GameObject> go) {
 }
 
 std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* go) {
-    // From the back: a scene is torn down last root first, so each search ends at once
-    // (from the front, leaving a scene of n roots took n^2/2 steps).
-    auto rit = std::find_if(roots.rbegin(), roots.rend(), [&](auto& r) { return r.get() == go; });
-    if (rit == roots.rend()) return nullptr;
-    auto it = std::prev(rit.base());
+    // From both ends at once: a scene is torn down last root first, and objects are often
+    // destroyed in the order they came, so either way the search ends at once (from the front
+    // only, leaving a scene of n roots took n^2/2 steps).
+    auto it = roots.end();
+    for (size_t lo = 0, hi = roots.size(); lo < hi; ++lo, --hi) {
+        if (roots[hi - 1].get() == go) {
+            it = roots.begin() + std::ptrdiff_t(hi - 1);
+            break;
+        }
+        if (roots[lo].get() == go) {
+            it = roots.begin() + std::ptrdiff_t(lo);
+            break;
+        }
+    }
+    if (it == roots.end()) return nullptr;
     auto p = std::move(*it);
     roots.erase(it);
     p->scene_ = nullptr;

@@ -50,6 +50,7 @@ std::filesystem::path WriteBenchAssets() {
         for (int i = 0; i < 200; ++i) s << ",\n" << object(i);
         s << "]}";
     }
+    std::ofstream(dir / "scenes" / "BenchEmpty.json") << "{\"objects\": []}";
     {
         std::ofstream s(dir / "resources" / "Bench10.json");
         s << "{\"objects\": [{\"name\": \"Root\", \"components\": [{\"type\": \"BenchWobble\"}], \"children\": [";
@@ -97,5 +98,22 @@ void BM_Headless_FrameStep200Objects(benchmark::State& state) {
     state.counters["draws"] = double(b.backend.lastFrame().commands.size());
 }
 BENCHMARK(BM_Headless_FrameStep200Objects)->Unit(benchmark::kMicrosecond);
+
+// Leaving a scene of N root objects, each with a sprite: the time should grow in step with N.
+void BM_LeaveSceneOfNObjects(benchmark::State& state) {
+    BenchEngine b(Assets());
+    const int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.engine->LoadScene("BenchEmpty");
+        for (int i = 0; i < n; ++i) b.engine->CreateObject("Thing")->AddComponent<platform::Sprite>();
+        state.ResumeTiming();
+        if (!b.engine->LoadScene("BenchEmpty")) state.SkipWithError("scene did not load");
+    }
+    state.counters["objects"] = double(n);
+    state.counters["seconds_per_object"] =
+        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LeaveSceneOfNObjects)->Arg(100'000)->Arg(200'000)->Arg(400'000)->Arg(800'000)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
