@@ -47,6 +47,7 @@ public:
             ownsDir_ = true;
         }
         dataDir_ = dataDir;
+        extraAssets_ = extraAssets;
         engine = StartTestEngine(backend, dataDir_, extraAssets);
     }
     ~TestEngine() {
@@ -65,12 +66,13 @@ public:
         for (int i = 0; i < n; ++i) engine->Step(dt);
     }
     const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::filesystem::path& extraAssets() const { return extraAssets_; }
 
     platform::HeadlessBackend backend;
     std::unique_ptr<platform::Engine> engine;
 
 private:
-    std::filesystem::path dataDir_;
+    std::filesystem::path dataDir_, extraAssets_;
     bool ownsDir_ = false;
 };
 

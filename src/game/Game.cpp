@@ -70,6 +70,7 @@ void Game::Start() {
 bool Game::IsInteractable() { return !isRoundWon && !isShowingInstructionsAtStart && !isShowingGameExplanation; }
 
 void Game::Update() {
+    wasClickOnGUI = platform::GUI::WasPressTaken();
     auto& input = engine().input();
     if (input.GetKeyDown(platform::KeyCode::Escape)) {
         LoadPrevScene();

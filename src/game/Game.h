@@ -27,8 +27,9 @@ public:
 
     // After a won round, move on by itself after 2 seconds (no next button).
     static bool AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY;
-    // Set during a GUI pass when a button of the game screen took the click; cleared after
-    // every frame's updates. Taps on the scene are ignored while it is set.
+    // Whether the GUI took this frame's press (a button of the game screen, or a dialog in
+    // front), as the engine's GUI answers it; set in the game's update, cleared after every
+    // frame's updates. Taps on the scene are ignored in such a frame.
     static bool wasClickOnGUI;
 
     bool showInstructionPopupAtStart = false;

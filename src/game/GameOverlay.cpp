@@ -9,8 +9,6 @@
 #include "localization/LanguageUtils.h"
 #include "platform/Gui.h"
 #include "services/AdsManager.h"
-#include "services/ParentalGate.h"
-#include "services/UserSatisfactionSurvey.h"
 
 namespace pairs {
 
@@ -37,7 +35,7 @@ void Game::OnGUI() {
     if (assets) platform::GUI::SetSkin(assets->guiSkin());
     // Frozen first; only a pass that reaches the game's own controls lets time count.
     if (timerDisplay) timerDisplay->FreezeTimer();
-    if (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown()) return;
+    if (platform::GUI::IsModalOpen()) return;
     // A load that could not start (its scene is missing) was logged; the game goes on.
     if (loadingLevelProgress && loadingLevelProgress->failed) loadingLevelProgress.reset();
     if (loadingLevelProgress) {
@@ -61,12 +59,10 @@ void Game::OnGUI() {
     else if (!AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY) DrawNextButton();
 
     if (GUIUtils::DrawButton(rectExit, "", CustomStyle::BTN_CLOSE)) {
-        wasClickOnGUI = true;
         if (assets) PlaySound(assets->audioButtonPress);
         OnClosePressed();
     }
     if (!gameExplanation.empty() && GUIUtils::DrawButton(rectBtnQ, "", CustomStyle::BTN_Q)) {
-        wasClickOnGUI = true;
         if (assets) PlaySound(assets->audioButtonPress);
         isShowingGameExplanation = true;  // the dialog is drawn from the next pass on
     }
@@ -91,7 +87,6 @@ void Game::DrawInstructions() {
 
 void Game::DrawNextButton() {
     if (GUIUtils::DrawButton(rectBtnNext, nullptr, CustomStyle::BTN_NEXT)) {
-        wasClickOnGUI = true;
         LoadNextScene();
     }
 }

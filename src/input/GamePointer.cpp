@@ -2,8 +2,7 @@
 
 #include "game/Game.h"
 #include "input/TouchScreen.h"
-#include "services/ParentalGate.h"
-#include "services/UserSatisfactionSurvey.h"
+#include "platform/Gui.h"
 
 namespace pairs {
 
@@ -31,13 +30,12 @@ bool GamePointer::IsOverObject(platform::Vector3 screenPosition, platform::Rayca
 }
 
 void GamePointer::OnTap(platform::Vector3 screenPosition) {
-    // The order is fixed: the GUI flag, then the ray, then the game's state.
-    if (Game::wasClickOnGUI) return;
+    // The order is fixed: the GUI (a button, or a dialog covering the table), then the ray,
+    // then the game's state.
+    if (platform::GUI::WasPressTaken()) return;
     platform::RaycastHit hit;
     if (!IsOverObject(screenPosition, hit)) return;
     if (!game || !game->IsInteractable()) return;
-    // The gate and the survey cover the table: a tap on them is not a tap on a card.
-    if (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown()) return;
     game->OnObjectTapped(&hit.collider->gameObject());
 }
 

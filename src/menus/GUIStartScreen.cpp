@@ -14,7 +14,6 @@
 #include "platform/Gui.h"
 #include "platform/PerRun.h"
 #include "platform/Prefs.h"
-#include "services/ParentalGate.h"
 #include "services/UserSatisfactionSurvey.h"
 #include "services/WebLinks.h"
 #include "utils/PrefsBackup.h"
@@ -100,7 +99,7 @@ void GUIStartScreen::Update() {
 void GUIStartScreen::OnGUI() {
     auto* assets = Assets::Instance();
     if (assets) platform::GUI::SetSkin(assets->guiSkin());
-    if (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown()) return;
+    if (platform::GUI::IsModalOpen()) return;
     if (loadingLevelProgress) {
         Popup::DrawLoadingLevelProgress(loadingLevelProgress);
         return;

@@ -13,8 +13,6 @@
 #include "platform/Log.h"
 #include "platform/PerRun.h"
 #include "platform/Prefs.h"
-#include "services/ParentalGate.h"
-#include "services/UserSatisfactionSurvey.h"
 
 namespace pairs {
 
@@ -109,7 +107,8 @@ void PagedFlowMenu::OnDisable() {
 }
 
 void PagedFlowMenu::OnDrag(platform::Vector3 step) {
-    if (!isLaidOut) return;
+    // A finger moving over a dialog in front moves the dialog's page, not the row beneath.
+    if (!isLaidOut || GUI::IsModalOpen()) return;
     float pageWidth = rectPageInFocus.width;
     fListOffset = std::min(0.f, fListOffset + step.x);
     fListOffset = std::max(pageWidth - fTotalListWidth, fListOffset);
@@ -139,7 +138,7 @@ void PagedFlowMenu::OnGUI() {
         Popup::Draw(sPopupMessage, audioSource.Get(), [this] { sPopupMessage.clear(); });
         return;
     }
-    if (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown()) return;
+    if (platform::GUI::IsModalOpen()) return;
     // A load that could not start (its error is in the log) leaves the menu usable
     // instead of showing the loading line for ever.
     if (loadingLevelProgress && loadingLevelProgress->failed) loadingLevelProgress.reset();

@@ -746,6 +746,7 @@ void Engine::RunGuiPass(const GUIEvent& e, bool frontFirst, DrawList* list) {
 }
 
 void Engine::RunGuiInputPasses() {
+    gui_->BeginFrame();
     for (auto& ev : events_) {
         GUIEvent g;
         g.mousePosition = ev.position;

@@ -47,7 +47,6 @@ GUIEvent& GUI::currentEvent() { return Cur().event_; }
 void GUI::BeginPass(GUIEvent e, DrawList* list) {
     event_ = e;
     list_ = list;
-    hotSeen_ = false;
 }
 
 void GUI::BeginComponent(Component* c) {
@@ -58,16 +57,41 @@ void GUI::BeginComponent(Component* c) {
 }
 
 int GUI::EndComponent() {
+    // A modal dialog uses up every press that reaches it, so nothing behind it sees one.
+    if (event_.type == EventType::MouseDown)
+        for (auto& m : modals_)
+            if (m.Get() == current_) event_.Use();
     current_ = nullptr;
     return depth_;
 }
 
 void GUI::EndInputPass(const GUIEvent& e) {
+    if ((e.type == EventType::MouseDown || e.type == EventType::MouseUp) && event_.type == EventType::Used)
+        pressTaken_ = true;
     // A release that no control claimed ends any press.
-    if (e.type == EventType::MouseUp) hot_ = {};
+    if (e.type == EventType::MouseUp) active_ = {};
 }
 
-void GUI::CancelPress() { hot_ = {}; }
+void GUI::CancelPress() { active_ = {}; }
+
+void GUI::OpenModal(Component& dialog) {
+    auto& g = Cur();
+    CloseModal(dialog);
+    g.modals_.emplace_back(&dialog);
+}
+
+void GUI::CloseModal(Component& dialog) {
+    auto& m = Cur().modals_;
+    std::erase_if(m, [&](const Ref<Component>& r) { return !r.Get() || r.Get() == &dialog; });
+}
+
+bool GUI::IsModalOpen() {
+    auto& m = Cur().modals_;
+    std::erase_if(m, [](const Ref<Component>& r) { return !r.Get(); });
+    return !m.empty();
+}
+
+bool GUI::WasPressTaken() { return Cur().pressTaken_ || IsModalOpen(); }
 
 bool GUI::Button(const Rect& r, const std::string& text, const GUIStyle& style) {
     return Cur().DoButton(r, &text, nullptr, style);
@@ -81,13 +105,13 @@ bool GUI::DoButton(const Rect& r, const std::string* text, const Texture* image,
     switch (event_.type) {
         case EventType::MouseDown:
             if (r.Contains(event_.mousePosition)) {
-                hot_ = id;
+                active_ = id;
                 event_.Use();
             }
             return false;
         case EventType::MouseUp:
-            if (hot_ == id) {
-                hot_ = {};
+            if (active_ == id) {
+                active_ = {};
                 event_.Use();
                 return r.Contains(event_.mousePosition);
             }
@@ -95,8 +119,8 @@ bool GUI::DoButton(const Rect& r, const std::string* text, const Texture* image,
         case EventType::Repaint: {
             bool inside = r.Contains(event_.mousePosition);
             const GUIStyleState* st = &style.normal;
-            if (hot_ == id && inside && style.active.background) st = &style.active;
-            else if (!hotControlHeld() && inside && style.hover.background) st = &style.hover;
+            if (active_ == id && inside && style.active.background) st = &style.active;
+            else if (!activeControlHeld() && inside && style.hover.background) st = &style.hover;
             DrawStyle(r, style, *st, text, image);
             return false;
         }

@@ -9,6 +9,7 @@
 #include "platform/Backend.h"
 #include "platform/DrawList.h"
 #include "platform/Math.h"
+#include "platform/Object.h"
 #include "platform/Resources.h"
 #include "platform/Type.h"
 
@@ -77,13 +78,24 @@ public:
     static void DrawTexture(const Rect& r, const Texture* tex, ScaleMode mode = ScaleMode::StretchToFill);
     static void DrawTextureWithTexCoords(const Rect& r, const Texture* tex, const Rect& uv);
 
+    // The modal layer. A component that opens as a modal dialog swallows every press that the
+    // controls behind it (later in the front-to-back pass) would get, until it closes. The
+    // dialogs form a stack; a dialog that goes away is taken off it on its own.
+    static void OpenModal(Component& dialog);
+    static void CloseModal(Component& dialog);
+    static bool IsModalOpen();
+    // The one question for everything behind the GUI: did the GUI take this frame's press or
+    // release? True when a control or a modal dialog used it, and while a modal dialog is up.
+    static bool WasPressTaken();
+
     // Engine side.
+    void BeginFrame() { pressTaken_ = false; }
     void BeginPass(GUIEvent e, DrawList* list);
     void BeginComponent(Component* c);
     int EndComponent();
     void EndInputPass(const GUIEvent& e);
     void CancelPress();
-    bool hotControlHeld() const { return hot_.owner != nullptr; }
+    bool activeControlHeld() const { return active_.owner != nullptr; }
 
 private:
     struct ControlId {
@@ -104,8 +116,9 @@ private:
     int depth_ = 0;
     Color color_{1, 1, 1, 1};
     std::shared_ptr<GUISkin> skin_;
-    ControlId hot_;
-    bool hotSeen_ = false;
+    ControlId active_;  // the control that took the press that is still down
+    std::vector<Ref<Component>> modals_;  // bottom first
+    bool pressTaken_ = false;
 };
 
 // Skins are data: assets/skins/NAME.json. Reads one; false and a message on failure.

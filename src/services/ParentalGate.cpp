@@ -82,7 +82,11 @@ void ParentalGate::OnAwake() {
     LayOut();
 }
 
+// Up, it is one of the GUI's modal dialogs: no press reaches what lies behind it.
+void ParentalGate::OnEnable() { GUI::OpenModal(*this); }
+
 void ParentalGate::OnDisable() {
+    GUI::CloseModal(*this);
     if (instance.Get() == this) instance.Reset();
 }
 
@@ -162,11 +166,6 @@ void ParentalGate::OnGUI() {
     }
 
     if (GUIUtils::DrawButton(rectClose, nullptr, CustomStyle::BTN_CLOSE) && !isClosing) Close();
-
-    // The gate is modal: a press anywhere else is used up here, so no control of a screen
-    // behind it takes it, whether or not that screen asks IsShown.
-    platform::GUIEvent& ev = GUI::currentEvent();
-    if (ev.type == platform::EventType::MouseDown) ev.Use();
 }
 
 }  // namespace pairs

@@ -53,6 +53,7 @@ public:
 
 protected:
     void OnAwake() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnGUI() override;
 

@@ -2,7 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
-#include "services/ParentalGate.h"
+#include "platform/Gui.h"
 #include "services/UserSatisfactionSurvey.h"
 #include "services/WebLinks.h"
 
@@ -31,7 +31,7 @@ void ServicesShowcase::Open() {
 }
 
 void ServicesShowcase::Update() {
-    if (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown()) return;
+    if (platform::GUI::IsModalOpen()) return;
     auto& in = platform::engine().input();
     if (in.GetKeyDown(platform::KeyCode::Space) || in.GetKeyDown(platform::KeyCode::Right) ||
         in.GetKeyDown(platform::KeyCode::Left)) {

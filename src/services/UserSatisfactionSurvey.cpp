@@ -65,7 +65,11 @@ void UserSatisfactionSurvey::OnAwake() {
     LayOut();
 }
 
+// Up, it is one of the GUI's modal dialogs: no press reaches what lies behind it.
+void UserSatisfactionSurvey::OnEnable() { GUI::OpenModal(*this); }
+
 void UserSatisfactionSurvey::OnDisable() {
+    GUI::CloseModal(*this);
     if (instance.Get() == this) instance.Reset();
 }
 
@@ -104,10 +108,6 @@ void UserSatisfactionSurvey::OnGUI() {
         Close())
         WebLinks::SendFeedback();
     if (GUIUtils::DrawButton(rectClose, nullptr, CustomStyle::BTN_CLOSE)) Close();
-
-    // Modal: a press anywhere else is used up here, so no control behind the survey takes it.
-    platform::GUIEvent& ev = GUI::currentEvent();
-    if (ev.type == platform::EventType::MouseDown) ev.Use();
 }
 
 }  // namespace pairs

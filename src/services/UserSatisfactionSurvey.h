@@ -37,6 +37,7 @@ public:
 
 protected:
     void OnAwake() override;
+    void OnEnable() override;
     void OnDisable() override;
     void OnGUI() override;
 

@@ -22,30 +22,22 @@
 
 namespace pairs::test {
 
-class MenuEngine {
+class MenuEngine : public TestEngine {
 public:
     // dataDir empty: a fresh one, removed at the end. Given: kept (a later launch).
     explicit MenuEngine(int width = 800, int height = 480, std::filesystem::path dataDir = {})
-        : backend(width, height) {
-        assetsDir_ = MakeTempDir("menu-assets");
-        if (dataDir.empty()) {
-            dataDir = MakeTempDir("menu-data");
-            ownsData_ = true;
-        }
-        dataDir_ = dataDir;
+        : TestEngine(std::move(dataDir), width, height, MakeTempDir("menu-assets")) {
         WriteScene("StartScreen", R"({"comment": "stand-in", "objects": [{"name": "Start"}]})");
-        engine = StartTestEngine(backend, dataDir_, assetsDir_);
     }
     ~MenuEngine() {
         engine.reset();
         std::error_code ec;
-        std::filesystem::remove_all(assetsDir_, ec);
-        if (ownsData_) std::filesystem::remove_all(dataDir_, ec);
+        std::filesystem::remove_all(extraAssets(), ec);
     }
 
     void WriteScene(const std::string& name, const std::string& json) {
-        std::filesystem::create_directories(assetsDir_ / "scenes");
-        std::ofstream(assetsDir_ / "scenes" / (name + ".json")) << json;
+        std::filesystem::create_directories(extraAssets() / "scenes");
+        std::ofstream(extraAssets() / "scenes" / (name + ".json")) << json;
     }
     // A copy of a real scene with the menu component's settings changed.
     void WriteSceneVariant(const std::string& realScene, const std::string& name, const platform::Json& menuFields) {
@@ -64,10 +56,6 @@ public:
         Frames(1);
         return ok;
     }
-    void Frames(int n, float dt = 1.f / 60) {
-        for (int i = 0; i < n; ++i) engine->Step(dt);
-    }
-    void Run(float seconds) { Frames(int(seconds * 60 + 0.5f)); }
     // A tap takes two frames, the press and then the release; a scene load that the release
     // asked for switches in the frame after, so a third frame lets it land.
     void Tap(platform::Vector2 p) {
@@ -98,14 +86,6 @@ public:
             if (c->text == text) return c;
         return nullptr;
     }
-    const std::filesystem::path& dataDir() const { return dataDir_; }
-
-    platform::HeadlessBackend backend;
-    std::unique_ptr<platform::Engine> engine;
-
-private:
-    std::filesystem::path assetsDir_, dataDir_;
-    bool ownsData_ = false;
 };
 
 }  // namespace pairs::test

@@ -3,8 +3,6 @@
 #include "framework/Assets.h"
 #include "gui/GUIUtils.h"
 #include "platform/Gui.h"
-#include "services/ParentalGate.h"
-#include "services/UserSatisfactionSurvey.h"
 
 namespace pairs::test {
 
@@ -16,7 +14,7 @@ void Press(TestEngine& t, const platform::Rect& r) {
 }
 
 void ScreenUnderDialog::OnGUI() {
-    if (followsDialogs && (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown())) return;
+    if (followsDialogs && platform::GUI::IsModalOpen()) return;
     if (Assets* a = Assets::Instance()) platform::GUI::SetSkin(a->guiSkin());
     if (GUIUtils::DrawButton(rect, nullptr, CustomStyle::BTN_4_1)) ++presses;
 }

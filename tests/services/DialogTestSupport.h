@@ -14,7 +14,7 @@ namespace pairs::test {
 void Press(TestEngine& t, const platform::Rect& r);
 
 // A screen's button at `rect`, drawn at the default depth. With followsDialogs it leaves
-// its control out while the gate or the survey is up, as the game's screens do.
+// its control out while a modal dialog is up, as the game's screens do.
 class ScreenUnderDialog : public platform::Component {
 public:
     static constexpr std::string_view kTypeName = "TestScreenUnderDialog";
