@@ -171,6 +171,7 @@ void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
     if (!assets || assets->prefabsGameWonParticleEffects.empty()) return state.SkipWithError("no celebrations");
     size_t next = 0;
     int particles = 0;
+    uint64_t rastersBefore = b.backend->Stats().svgRasters;
     for (auto _ : state) {
         if (!b.engine->FindObjectOfType<pairs::CelebrationEffect>()) {
             state.PauseTiming();
@@ -184,6 +185,7 @@ void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
         if (auto* c = b.engine->FindObjectOfType<pairs::CelebrationEffect>()) particles = std::max(particles, c->aliveParticles());
     }
     state.counters["particles"] = double(particles);
+    state.counters["rastersPerFrame"] = double(b.backend->Stats().svgRasters - rastersBefore) / double(state.iterations());
 }
 BENCHMARK(BM_Sdl_CelebrationFrame48Cards_1920x1080)->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,10 @@
 namespace platform::sdl {
 
 Mixer::Mixer() {
-    opener_ = std::thread([this] { OpenDevice(); });
+    opener_ = std::thread([this] {
+        OpenDevice();
+        SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) for threads it did not start
+    });
 }
 
 void Mixer::OpenDevice() {
@@ -88,7 +91,11 @@ void Mixer::LoadChunk(Clip& c, bool inBackground) {
     auto bytes = std::filesystem::file_size(c.path, ec);
     std::string path = c.path;
     if (inBackground || (!ec && bytes >= uintmax_t(kBackgroundLoadBytes))) {
-        c.loading = std::async(std::launch::async, [path] { return Mix_LoadWAV(path.c_str()); });
+        c.loading = std::async(std::launch::async, [path] {
+            Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
+            SDL_TLSCleanup();
+            return chunk;
+        });
     } else {
         c.chunk = Mix_LoadWAV(path.c_str());
         if (!c.chunk) Log::Error("A sound could not be read: " + path + " (" + Mix_GetError() + ")");
@@ -204,7 +211,9 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
             // frame need not wait for. The track starts when it is open.
             c.opening = std::async(std::launch::async, [path = c.path] {
                 Mix_Music* m = Mix_LoadMUS(path.c_str());
-                return std::make_pair(m, m ? std::string() : std::string(Mix_GetError()));
+                auto opened = std::make_pair(m, m ? std::string() : std::string(Mix_GetError()));
+                SDL_TLSCleanup();
+                return opened;
             });
         }
         if (TakeMusic(c)) {

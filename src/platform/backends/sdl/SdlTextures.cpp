@@ -179,6 +179,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         for (size_t t = 0; t < threads; ++t)
             pool.emplace_back([&] {
                 for (size_t i; (i = next.fetch_add(1)) < jobs.size();) raster(jobs[i]);
+                SDL_TLSCleanup();  // SDL's per-thread data of a thread it did not start
             });
         for (auto& t : pool) t.join();
     }
