@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/CheckedBehaviour.h"
-#include "input/Callbacks.h"
+#include "utils/Callbacks.h"
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Rendering.h"

@@ -1,6 +1,6 @@
 #pragma once
 #include "framework/CheckedBehaviour.h"
-#include "input/Callbacks.h"
+#include "utils/Callbacks.h"
 #include "platform/Math.h"
 
 namespace pairs {
@@ -22,8 +22,8 @@ public:
     Callbacks<platform::Vector3> OnTouchUpEvent;
     Callbacks<platform::Vector3> OnTapEvent;
     Callbacks<> OnCanceledTapEvent;
-    // Subscribers add their callback (Add, keeping the handle) when they are enabled and
-    // remove it (Remove) when they are disabled.
+    // Subscribers keep the subscription Add returns while they are enabled and end it when
+    // they are disabled.
 
 protected:
     void Update() override;

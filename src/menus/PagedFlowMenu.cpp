@@ -86,21 +86,18 @@ void PagedFlowMenu::FocusOnPage(int nPage) {
 void PagedFlowMenu::OnClosePressed() { loadingLevelProgress = engine().LoadSceneAsync("StartScreen"); }
 
 void PagedFlowMenu::OnEnable() {
-    if (!touchScreen || hDrag) return;
-    hDrag = touchScreen->OnDragEvent.Add([this](platform::Vector3 step, platform::Vector3) { OnDrag(step); });
-    hTouchDown = touchScreen->OnTouchDownEvent.Add([this](platform::Vector3) { bIsTouchingScreen = true; });
-    hTouchUp = touchScreen->OnTouchUpEvent.Add([this](platform::Vector3) { bIsTouchingScreen = false; });
-    hCanceledTap = touchScreen->OnCanceledTapEvent.Add([this] { bIsTouchingScreen = false; });
+    if (!touchScreen || subDrag) return;
+    subDrag = touchScreen->OnDragEvent.Add([this](platform::Vector3 step, platform::Vector3) { OnDrag(step); });
+    subTouchDown = touchScreen->OnTouchDownEvent.Add([this](platform::Vector3) { bIsTouchingScreen = true; });
+    subTouchUp = touchScreen->OnTouchUpEvent.Add([this](platform::Vector3) { bIsTouchingScreen = false; });
+    subCanceledTap = touchScreen->OnCanceledTapEvent.Add([this] { bIsTouchingScreen = false; });
 }
 
 void PagedFlowMenu::OnDisable() {
-    if (touchScreen && hDrag) {
-        touchScreen->OnDragEvent.Remove(hDrag);
-        touchScreen->OnTouchDownEvent.Remove(hTouchDown);
-        touchScreen->OnTouchUpEvent.Remove(hTouchUp);
-        touchScreen->OnCanceledTapEvent.Remove(hCanceledTap);
-    }
-    hDrag = hTouchDown = hTouchUp = hCanceledTap = 0;
+    subDrag.Reset();
+    subTouchDown.Reset();
+    subTouchUp.Reset();
+    subCanceledTap.Reset();
     // Before the set-up the page in focus has not been read yet; writing it would forget
     // the remembered one.
     if (isLaidOut) engine().prefs().SetInt(PageInFocusPrefKey(), nPageInFocus);

@@ -51,8 +51,8 @@ void ConfigLoader::GetValueForKeyAsync(const std::string& key, const std::string
         callbackOnDone(ParseValueOfKey(key, defaultValue));
         return;
     }
-    OnConfigLoadedEvent.Add([key, defaultValue, callbackOnDone] { callbackOnDone(ParseValueOfKey(key, defaultValue)); });
-    OnConfigLoadFailedEvent.Add([defaultValue, callbackOnDone] { callbackOnDone(defaultValue); });
+    OnConfigLoadedEvent.AddForGood([key, defaultValue, callbackOnDone] { callbackOnDone(ParseValueOfKey(key, defaultValue)); });
+    OnConfigLoadFailedEvent.AddForGood([defaultValue, callbackOnDone] { callbackOnDone(defaultValue); });
     if (!isLoading) Load(component);
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "input/Callbacks.h"
+#include "utils/Callbacks.h"
 #include "platform/Sequence.h"
 #include "platform/WebFetch.h"
 

@@ -90,8 +90,8 @@ TEST(SecondRun, StartsWithEveryClassWideValueWhereTheProgramStartsIt) {
         ScenesNavigation::storyChapters[0] = {"A1"};
         ConfigLoader::isLoading = ConfigLoader::hasLoaded = true;
         ConfigLoader::configText = "WEBSITE = \"x\"";
-        ConfigLoader::OnConfigLoadedEvent.Add([] {});
-        ConfigLoader::OnConfigLoadFailedEvent.Add([] {});
+        ConfigLoader::OnConfigLoadedEvent.AddForGood([] {});
+        ConfigLoader::OnConfigLoadFailedEvent.AddForGood([] {});
         MobileAds::SetRequestConfiguration({TagForChildDirectedTreatment::True});
         MyAudioSettings::SetMusicOn(false);
         MyAudioSettings::SetSoundOn(false);

@@ -6,7 +6,7 @@
 
 #include "GameScene.h"
 #include "gui/Popup.h"
-#include "input/GamePointer.h"
+#include "game/GamePointer.h"
 #include "platform/Gui.h"
 
 using namespace pairs;

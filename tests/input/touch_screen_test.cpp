@@ -28,15 +28,16 @@ using Frame = std::vector<Ev>;
 class Recorder {
 public:
     explicit Recorder(TouchScreen& ts) {
-        ts.OnTouchDownEvent.Add([this](Vector3 p) { Say("down", p); });
-        ts.OnDragEvent.Add([this](Vector3 step, Vector3) { Say("drag", step); });
-        ts.OnTouchUpEvent.Add([this](Vector3 p) { Say("up", p); });
-        ts.OnTapEvent.Add([this](Vector3 p) { Say("tap", p); });
-        ts.OnCanceledTapEvent.Add([this] { log.push_back("cancel"); });
+        subs.push_back(ts.OnTouchDownEvent.Add([this](Vector3 p) { Say("down", p); }));
+        subs.push_back(ts.OnDragEvent.Add([this](Vector3 step, Vector3) { Say("drag", step); }));
+        subs.push_back(ts.OnTouchUpEvent.Add([this](Vector3 p) { Say("up", p); }));
+        subs.push_back(ts.OnTapEvent.Add([this](Vector3 p) { Say("tap", p); }));
+        subs.push_back(ts.OnCanceledTapEvent.Add([this] { log.push_back("cancel"); }));
     }
     std::vector<std::string> log;
 
 private:
+    std::vector<pairs::Subscription> subs;
     void Say(const char* what, Vector3 v) {
         std::ostringstream os;
         os << what << "(" << v.x << "," << v.y << ")";
@@ -140,19 +141,31 @@ TEST(TouchScreen, WithoutSubscribersTheGestureIsStillFollowed) {
     EXPECT_EQ(Joined(rec.log), "drag(10,0) up(160,380) drag(0,0)");
 }
 
-TEST(TouchScreen, ARemovedCallbackIsNotCalledEvenWhenRemovedDuringTheRaise) {
+TEST(TouchScreen, AnEndedSubscriptionIsNotCalledEvenWhenItEndsDuringTheRaise) {
     GestureRig rig;
     std::vector<std::string> log;
-    int second = 0;
-    rig.ts->OnTapEvent.Add([&](Vector3) {
+    pairs::Subscription second;
+    pairs::Subscription first = rig.ts->OnTapEvent.Add([&](Vector3) {
         log.push_back("first");
-        rig.ts->OnTapEvent.Remove(second);
+        second.Reset();
     });
     second = rig.ts->OnTapEvent.Add([&](Vector3) { log.push_back("second"); });
-    int third = rig.ts->OnTapEvent.Add([&](Vector3) { log.push_back("third"); });
-    rig.Play({{{Type::MouseDown, 10, 10}}, {{Type::MouseUp, 10, 10}}});
-    EXPECT_EQ(Joined(log), "first third");
-    rig.ts->OnTapEvent.Remove(third);
+    {
+        pairs::Subscription third = rig.ts->OnTapEvent.Add([&](Vector3) { log.push_back("third"); });
+        rig.Play({{{Type::MouseDown, 10, 10}}, {{Type::MouseUp, 10, 10}}});
+        EXPECT_EQ(Joined(log), "first third");
+    }  // the third one goes with its subscription
     rig.Play({{{Type::MouseDown, 10, 10}}, {{Type::MouseUp, 10, 10}}});
     EXPECT_EQ(Joined(log), "first third first");
+}
+
+TEST(TouchScreen, ASubscriptionMayOutliveTheGestures) {
+    pairs::Subscription kept;
+    {
+        GestureRig rig;
+        kept = rig.ts->OnTapEvent.Add([](Vector3) {});
+        EXPECT_EQ(rig.ts->OnTapEvent.size(), 1u);
+    }
+    kept.Reset();  // the list has gone with its component: nothing to remove, nothing touched
+    EXPECT_FALSE(kept);
 }

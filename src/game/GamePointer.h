@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/CheckedBehaviour.h"
 #include "platform/Rendering.h"
+#include "utils/Callbacks.h"
 
 namespace pairs {
 
@@ -26,7 +27,7 @@ private:
     platform::Ref<platform::Camera> gameCamera;
     platform::Ref<TouchScreen> touchScreen;
     platform::Ref<Game> game;
-    int tapHandle = 0;
+    Subscription tapSubscription;
 };
 
 }  // namespace pairs

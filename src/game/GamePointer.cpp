@@ -1,4 +1,4 @@
-#include "input/GamePointer.h"
+#include "game/GamePointer.h"
 
 #include "game/Game.h"
 #include "input/TouchScreen.h"
@@ -16,13 +16,10 @@ void GamePointer::Describe(platform::TypeBuilder<GamePointer>& t) {
 PLATFORM_REGISTER_COMPONENT(GamePointer);
 
 void GamePointer::OnEnable() {
-    if (touchScreen && !tapHandle) tapHandle = touchScreen->OnTapEvent.Add([this](platform::Vector3 p) { OnTap(p); });
+    if (touchScreen && !tapSubscription) tapSubscription = touchScreen->OnTapEvent.Add([this](platform::Vector3 p) { OnTap(p); });
 }
 
-void GamePointer::OnDisable() {
-    if (touchScreen && tapHandle) touchScreen->OnTapEvent.Remove(tapHandle);
-    tapHandle = 0;
-}
+void GamePointer::OnDisable() { tapSubscription.Reset(); }
 
 bool GamePointer::IsOverObject(platform::Vector3 screenPosition, platform::RaycastHit& hitInfo) const {
     if (!gameCamera) return false;
