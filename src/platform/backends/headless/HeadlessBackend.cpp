@@ -70,7 +70,10 @@ void HeadlessBackend::Present(const DrawList& frame) {
     ++presents_;
 }
 
-bool HeadlessBackend::SaveScreenshot(const std::string&) { return false; }
+bool HeadlessBackend::SaveScreenshot(const std::string& pngPath) {
+    screenshots_.push_back(pngPath);
+    return false;  // no pixels to write
+}
 
 std::vector<std::string> HeadlessBackend::LayoutLines(const std::string& text, const TextStyle& style, float wrapWidth) {
     float cw = float(style.fontSize) / 2;

@@ -45,6 +45,8 @@ public:
     int CountSounds(const std::string& clipName) const;
     const std::vector<std::string>& openedUrls() const { return urls_; }
     std::vector<std::string> TextsDrawn() const;
+    // Files the game asked a screenshot to be saved to (none is written).
+    const std::vector<std::string>& screenshotsAsked() const { return screenshots_; }
     bool openUrlFails = false;
 
     // HTTP: what a GET of exactly this address answers. An address with nothing served fails
@@ -107,6 +109,7 @@ private:
     uint64_t presents_ = 0;
     std::vector<PlayedSound> sounds_;
     std::vector<std::string> urls_;
+    std::vector<std::string> screenshots_;
     std::vector<std::string> texturePaths_;
     std::vector<std::pair<std::string, float>> clips_;
     std::map<int, SourceState> sources_;

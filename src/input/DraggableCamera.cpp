@@ -1,0 +1,60 @@
+#include "input/DraggableCamera.h"
+
+#include <algorithm>
+
+#include "input/TouchScreen.h"
+
+namespace pairs {
+
+using platform::Vector3;
+
+void DraggableCamera::Describe(platform::TypeBuilder<DraggableCamera>& t) {
+    t.Base<CheckedBehaviour>();
+    t.Requires<TouchScreen>();
+    t.Field("cameraDragSpeed", &DraggableCamera::cameraDragSpeed, CanBeNegative);
+    t.PrivateField("touchScreen", &DraggableCamera::touchScreen);
+}
+PLATFORM_REGISTER_COMPONENT(DraggableCamera);
+
+void DraggableXYCamera::Describe(platform::TypeBuilder<DraggableXYCamera>& t) { t.Base<DraggableCamera>(); }
+PLATFORM_REGISTER_COMPONENT(DraggableXYCamera);
+
+void DraggableCamera::OnEnable() {
+    if (!touchScreen || hDrag) return;
+    hDrag = touchScreen->OnDragEvent.Add([this](Vector3 d, Vector3 p) { OnDrag(d, p); });
+    hTouchDown = touchScreen->OnTouchDownEvent.Add([this](Vector3 p) { OnTouchDown(p); });
+    hTouchUp = touchScreen->OnTouchUpEvent.Add([this](Vector3 p) { OnTouchUp(p); });
+    hCanceledTap = touchScreen->OnCanceledTapEvent.Add([this] { OnCanceledTap(); });
+    hTap = touchScreen->OnTapEvent.Add([this](Vector3 p) { OnTap(p); });
+}
+
+void DraggableCamera::OnDisable() {
+    if (touchScreen && hDrag) {
+        touchScreen->OnDragEvent.Remove(hDrag);
+        touchScreen->OnTouchDownEvent.Remove(hTouchDown);
+        touchScreen->OnTouchUpEvent.Remove(hTouchUp);
+        touchScreen->OnCanceledTapEvent.Remove(hCanceledTap);
+        touchScreen->OnTapEvent.Remove(hTap);
+    }
+    hDrag = hTouchDown = hTouchUp = hCanceledTap = hTap = 0;
+}
+
+void DraggableCamera::OnDrag(Vector3 vDistance, Vector3) {
+    if (!isDragEnabled) return;
+    auto& t = transform();
+    t.SetPosition(t.position() + GetCameraMoveFromDrag(vDistance));
+    ApplyCameraLimits();
+}
+
+void DraggableCamera::ApplyCameraLimits() {
+    auto clamp = [](float v, float lo, float hi) { return std::max(lo, std::min(hi, v)); };
+    auto& t = transform();
+    Vector3 p = t.position();
+    t.SetPosition({clamp(p.x, xMin, xMax), clamp(p.y, yMin, yMax), clamp(p.z, zMin, zMax)});
+}
+
+Vector3 DraggableXYCamera::GetCameraMoveFromDrag(Vector3 drag) {
+    return {-drag.x * cameraDragSpeed, -drag.y * cameraDragSpeed, 0};
+}
+
+}  // namespace pairs

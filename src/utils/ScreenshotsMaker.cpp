@@ -1,0 +1,66 @@
+#include "utils/ScreenshotsMaker.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include "framework/GameVersion.h"
+#include "platform/Engine.h"
+#include "platform/Localization.h"
+#include "platform/Log.h"
+
+namespace pairs {
+
+void ScreenshotsMaker::Describe(platform::TypeBuilder<ScreenshotsMaker>& t) {
+    t.Base<platform::Component>();
+    t.Field("superSize", &ScreenshotsMaker::superSize);
+}
+PLATFORM_REGISTER_COMPONENT(ScreenshotsMaker);
+
+std::string ScreenshotsMaker::FileName(const std::string& folder, const std::string& language, int width, int height,
+                                       const std::tm& t) {
+    std::string stamp = std::to_string(t.tm_year + 1900) + std::to_string(t.tm_mon + 1) + std::to_string(t.tm_mday) +
+                        std::to_string(t.tm_hour) + std::to_string(t.tm_min) + std::to_string(t.tm_sec);
+    return folder + "/" + language + "_" + std::to_string(width) + "_" + std::to_string(height) + "_" + stamp + ".png";
+}
+
+void ScreenshotsMaker::Awake() {
+    if constexpr (GameVersion::FOR_SCREENSHOTS) platform::engine().DontDestroyOnLoad(&gameObject());
+    else platform::engine().Destroy(&gameObject());
+}
+
+std::string ScreenshotsMaker::Unused(const std::string& name) const {
+    auto taken = [this](const std::string& n) {
+        std::error_code ec;
+        return used.count(n) > 0 || std::filesystem::exists(n, ec);
+    };
+    if (!taken(name)) return name;
+    const std::string stem = name.substr(0, name.size() - 4);
+    for (int k = 2;; ++k) {
+        std::string n = stem + "_" + std::to_string(k) + ".png";
+        if (!taken(n)) return n;
+    }
+}
+
+void ScreenshotsMaker::Update() {
+    auto& e = platform::engine();
+    if (!e.input().GetKeyDown(platform::KeyCode::P)) return;
+    // One reading of the clock for all six parts, so that they belong to one moment.
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    platform::Vector2 screen = e.backend().ScreenSize();
+    std::string name = Unused(FileName(e.options().dataDir.string(), e.localization().CurrentCode(), int(screen.x),
+                                       int(screen.y), local));
+    if (superSize != 1)
+        platform::Log::Warning("ScreenshotsMaker: pictures are saved at the screen's own size; superSize " +
+                               std::to_string(superSize) + " is not supported");
+    used.insert(name);
+    saved.push_back(name);
+    if (!e.backend().SaveScreenshot(name)) {
+        platform::Log::Error("Screenshot could not be saved to " + name);
+        return;
+    }
+    platform::Log::Info("Screenshot saved to " + name);
+}
+
+}  // namespace pairs
