@@ -1,5 +1,6 @@
 // Rasterised pictures kept between runs: a second backend draws the same pixels from the
 // cache without rasterising; a changed picture, another size or a damaged entry rasterise again.
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -127,6 +128,31 @@ TEST_F(RasterCacheTest, WithoutAFolderNothingIsKept) {
     EXPECT_EQ(again.stats.svgRasters, 1u);
     EXPECT_EQ(again.stats.rasterCacheHits, 0u);
     EXPECT_TRUE(Entries(dir).size() == 2u) << "only the picture and the screenshot";
+}
+
+// The folder is kept to a size by dropping the entries used least recently.
+TEST_F(RasterCacheTest, PruningDropsTheLeastRecentlyUsed) {
+    RasterCache c(cache);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(s);
+    auto now = fs::file_time_type::clock::now();
+    for (uint64_t key = 0; key < 5; ++key) {
+        c.Store(key, s);
+        fs::last_write_time(c.EntryPath(key, 10, 10), now - std::chrono::hours(10 - key));  // 0 is the oldest
+    }
+    uint64_t entryBytes = fs::file_size(c.EntryPath(0, 10, 10));
+    SDL_Surface* hit = c.Find(0, 10, 10);  // the oldest is used again
+    ASSERT_TRUE(hit);
+    SDL_FreeSurface(hit);
+    SDL_FreeSurface(s);
+
+    c.Prune(2 * entryBytes);
+    std::vector<bool> kept;
+    for (uint64_t key = 0; key < 5; ++key) kept.push_back(fs::exists(c.EntryPath(key, 10, 10)));
+    EXPECT_EQ(kept, (std::vector<bool>{true, false, false, false, true}));
+    c.Prune(100 * entryBytes);
+    EXPECT_EQ(Entries(cache).size(), 2u) << "under the limit nothing goes";
+    RasterCache(dir / "absent").Prune(0);  // no folder: nothing to do, no failure
 }
 
 }  // namespace

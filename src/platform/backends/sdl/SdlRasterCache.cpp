@@ -1,8 +1,10 @@
 #include "platform/backends/sdl/SdlRasterCache.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -94,7 +96,36 @@ SDL_Surface* RasterCache::Find(uint64_t contentHash, int width, int height) cons
         std::filesystem::remove(path, ec);  // damaged: drawn again and stored afresh
         return nullptr;
     }
+    ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);  // used now: pruned last
     return s;
+}
+
+void RasterCache::Prune(uint64_t maxBytes) const {
+    if (!enabled()) return;
+    struct Item {
+        std::filesystem::path path;
+        uint64_t bytes;
+        std::filesystem::file_time_type used;
+    };
+    std::vector<Item> items;
+    uint64_t total = 0;
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(folder_, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec)) {
+        if (it->path().extension() != ".raster" && it->path().extension() != ".tmp") continue;
+        std::error_code e2;
+        uint64_t bytes = it->file_size(e2);
+        auto used = it->last_write_time(e2);
+        if (e2) continue;
+        items.push_back({it->path(), bytes, used});
+        total += bytes;
+    }
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.used < b.used; });
+    for (const auto& i : items) {
+        if (total <= maxBytes) break;
+        std::error_code e3;
+        if (std::filesystem::remove(i.path, e3)) total -= i.bytes;
+    }
 }
 
 void RasterCache::Store(uint64_t contentHash, const SDL_Surface* s) const {

@@ -31,6 +31,12 @@ public:
     // Stores a raster; failures only mean a miss next time.
     void Store(uint64_t contentHash, const SDL_Surface* surface) const;
 
+    // Deletes the entries used least recently until the folder holds at most maxBytes of them
+    // (a hit counts as a use). Pictures that changed leave their old entries behind; this
+    // keeps them from piling up.
+    void Prune(uint64_t maxBytes) const;
+    static constexpr uint64_t kDefaultMaxBytes = 256ull << 20;
+
 private:
     std::filesystem::path folder_;
 };

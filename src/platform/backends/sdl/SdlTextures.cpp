@@ -26,7 +26,13 @@ bool LooksLikeSvg(const std::string& path, const std::string& bytes) {
 }
 }  // namespace
 
+TextureStore::TextureStore(SDL_Renderer* renderer, RasterCache cache) : renderer_(renderer), cache_(std::move(cache)) {
+    // Only files are touched, no SDL state, so it can run beside everything else.
+    if (cache_.enabled()) pruner_ = std::thread([folder = cache_.folder()] { RasterCache(folder).Prune(RasterCache::kDefaultMaxBytes); });
+}
+
 TextureStore::~TextureStore() {
+    if (pruner_.joinable()) pruner_.join();
     for (auto& e : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
 }

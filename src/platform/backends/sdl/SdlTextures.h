@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -14,7 +15,8 @@ namespace platform::sdl {
 
 class TextureStore {
 public:
-    TextureStore(SDL_Renderer* renderer, RasterCache cache) : renderer_(renderer), cache_(std::move(cache)) {}
+    // Starts pruning the cache folder on a thread of its own.
+    TextureStore(SDL_Renderer* renderer, RasterCache cache);
     ~TextureStore();
     TextureStore(const TextureStore&) = delete;
     TextureStore& operator=(const TextureStore&) = delete;
@@ -52,6 +54,7 @@ private:
 
     SDL_Renderer* renderer_;
     RasterCache cache_;
+    std::thread pruner_;
     std::vector<Entry> entries_;
 };
 
