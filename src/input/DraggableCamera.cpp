@@ -20,23 +20,20 @@ void DraggableXYCamera::Describe(platform::TypeBuilder<DraggableXYCamera>& t) { 
 PLATFORM_REGISTER_COMPONENT(DraggableXYCamera);
 
 void DraggableCamera::OnEnable() {
-    if (!touchScreen || hDrag) return;
-    hDrag = touchScreen->OnDragEvent.Add([this](Vector3 d, Vector3 p) { OnDrag(d, p); });
-    hTouchDown = touchScreen->OnTouchDownEvent.Add([this](Vector3 p) { OnTouchDown(p); });
-    hTouchUp = touchScreen->OnTouchUpEvent.Add([this](Vector3 p) { OnTouchUp(p); });
-    hCanceledTap = touchScreen->OnCanceledTapEvent.Add([this] { OnCanceledTap(); });
-    hTap = touchScreen->OnTapEvent.Add([this](Vector3 p) { OnTap(p); });
+    if (!touchScreen || subDrag) return;
+    subDrag = touchScreen->OnDragEvent.Add([this](Vector3 d, Vector3 p) { OnDrag(d, p); });
+    subTouchDown = touchScreen->OnTouchDownEvent.Add([this](Vector3 p) { OnTouchDown(p); });
+    subTouchUp = touchScreen->OnTouchUpEvent.Add([this](Vector3 p) { OnTouchUp(p); });
+    subCanceledTap = touchScreen->OnCanceledTapEvent.Add([this] { OnCanceledTap(); });
+    subTap = touchScreen->OnTapEvent.Add([this](Vector3 p) { OnTap(p); });
 }
 
 void DraggableCamera::OnDisable() {
-    if (touchScreen && hDrag) {
-        touchScreen->OnDragEvent.Remove(hDrag);
-        touchScreen->OnTouchDownEvent.Remove(hTouchDown);
-        touchScreen->OnTouchUpEvent.Remove(hTouchUp);
-        touchScreen->OnCanceledTapEvent.Remove(hCanceledTap);
-        touchScreen->OnTapEvent.Remove(hTap);
-    }
-    hDrag = hTouchDown = hTouchUp = hCanceledTap = hTap = 0;
+    subDrag.Reset();
+    subTouchDown.Reset();
+    subTouchUp.Reset();
+    subCanceledTap.Reset();
+    subTap.Reset();
 }
 
 void DraggableCamera::OnDrag(Vector3 vDistance, Vector3) {

@@ -1,6 +1,6 @@
 #pragma once
 #include "framework/CheckedBehaviour.h"
-#include "input/Callbacks.h"
+#include "utils/Callbacks.h"
 #include "platform/Math.h"
 
 namespace pairs {
@@ -39,9 +39,7 @@ protected:
 
 private:
     platform::Ref<TouchScreen> touchScreen;
-    Callbacks<platform::Vector3, platform::Vector3>::Handle hDrag = 0;
-    Callbacks<platform::Vector3>::Handle hTouchDown = 0, hTouchUp = 0, hTap = 0;
-    Callbacks<>::Handle hCanceledTap = 0;
+    Subscription subDrag, subTouchDown, subTouchUp, subCanceledTap, subTap;
 };
 
 // Pans in the camera's plane: the camera moves against the finger, so the scene follows it.

@@ -60,21 +60,18 @@ void FlowMenu::FocusOnButton(int nButton) {
 void FlowMenu::OnClosePressed() { loadingLevelProgress = engine().LoadSceneAsync("StartScreen"); }
 
 void FlowMenu::OnEnable() {
-    if (!touchScreen || hDrag) return;
-    hDrag = touchScreen->OnDragEvent.Add([this](platform::Vector3 step, platform::Vector3) { OnDrag(step); });
-    hTouchDown = touchScreen->OnTouchDownEvent.Add([this](platform::Vector3) { bIsTouchingScreen = true; });
-    hTouchUp = touchScreen->OnTouchUpEvent.Add([this](platform::Vector3) { bIsTouchingScreen = false; });
-    hCanceledTap = touchScreen->OnCanceledTapEvent.Add([this] { bIsTouchingScreen = false; });
+    if (!touchScreen || subDrag) return;
+    subDrag = touchScreen->OnDragEvent.Add([this](platform::Vector3 step, platform::Vector3) { OnDrag(step); });
+    subTouchDown = touchScreen->OnTouchDownEvent.Add([this](platform::Vector3) { bIsTouchingScreen = true; });
+    subTouchUp = touchScreen->OnTouchUpEvent.Add([this](platform::Vector3) { bIsTouchingScreen = false; });
+    subCanceledTap = touchScreen->OnCanceledTapEvent.Add([this] { bIsTouchingScreen = false; });
 }
 
 void FlowMenu::OnDisable() {
-    if (touchScreen && hDrag) {
-        touchScreen->OnDragEvent.Remove(hDrag);
-        touchScreen->OnTouchDownEvent.Remove(hTouchDown);
-        touchScreen->OnTouchUpEvent.Remove(hTouchUp);
-        touchScreen->OnCanceledTapEvent.Remove(hCanceledTap);
-    }
-    hDrag = hTouchDown = hTouchUp = hCanceledTap = 0;
+    subDrag.Reset();
+    subTouchDown.Reset();
+    subTouchUp.Reset();
+    subCanceledTap.Reset();
     // Before the set-up the button in focus has not been read yet; writing it would forget
     // the remembered one.
     if (isLaidOut) engine().prefs().SetInt(ButtonInFocusPrefKey(), nButtonInFocus);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/CheckedBehaviour.h"
-#include "input/Callbacks.h"
+#include "utils/Callbacks.h"
 #include "platform/Audio.h"
 #include "platform/Math.h"
 
@@ -81,9 +81,7 @@ private:
     void OnDrag(platform::Vector3 step);
 
     bool isLaidOut = false;
-    Callbacks<platform::Vector3>::Handle hTouchDown = 0, hTouchUp = 0;
-    Callbacks<platform::Vector3, platform::Vector3>::Handle hDrag = 0;
-    Callbacks<>::Handle hCanceledTap = 0;
+    Subscription subDrag, subTouchDown, subTouchUp, subCanceledTap;
 };
 
 }  // namespace pairs
