@@ -26,7 +26,12 @@ void AudioSource::Awake() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+// A sound started on an object that goes away (a button pressed as the scene changes) plays
+// to its end; only its looping clip stops.
+void AudioSource::OnDisable() {
+    paused_ = false;
+    if (auto* e = Engine::Current()) e->backend().StopSource(id_);
+}
 
 void AudioSource::PlayOneShot(const AudioClip* c, float volumeScale) {
     if (!c || c->backendId < 0) return;
@@ -53,7 +58,10 @@ void AudioSource::UnPause() {
 
 void AudioSource::Stop() {
     paused_ = false;
-    if (auto* e = Engine::Current()) e->backend().StopSource(id_);
+    if (auto* e = Engine::Current()) {
+        e->backend().StopSource(id_);
+        e->backend().StopOneShots(id_);
+    }
 }
 
 bool AudioSource::isPlaying() const { return Engine::Get().backend().IsSourcePlaying(id_); }

@@ -24,6 +24,7 @@ public:
     void Play();
     void Pause();
     void UnPause();
+    // Stops the clip and cuts the one-shots of this source.
     void Stop();
     bool isPlaying() const;
     bool isPaused() const { return paused_; }

@@ -76,6 +76,8 @@ public:
     virtual void PauseSource(int source) = 0;
     virtual void ResumeSource(int source) = 0;
     virtual void StopSource(int source) = 0;
+    // Cuts the one-shots this source started that are still sounding.
+    virtual void StopOneShots(int /*source*/) {}
     virtual bool IsSourcePlaying(int source) const = 0;
     virtual void SetSourceVolume(int source, float volume) = 0;
 

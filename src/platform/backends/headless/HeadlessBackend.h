@@ -41,7 +41,12 @@ public:
     const DrawList& lastFrame() const { return last_; }
     uint64_t presentCount() const { return presents_; }
     const std::vector<PlayedSound>& sounds() const { return sounds_; }
-    void ClearSounds() { sounds_.clear(); }
+    void ClearSounds() {
+        sounds_.clear();
+        shotStops_.clear();
+    }
+    // The sources whose one-shots were cut, with the number of frames presented by then.
+    const std::vector<std::pair<uint64_t, int>>& oneShotStops() const { return shotStops_; }
     int CountSounds(const std::string& clipName) const;
     const std::vector<std::string>& openedUrls() const { return urls_; }
     std::vector<std::string> TextsDrawn() const;
@@ -82,6 +87,7 @@ public:
     void PauseSource(int source) override;
     void ResumeSource(int source) override;
     void StopSource(int source) override;
+    void StopOneShots(int source) override { shotStops_.push_back({presents_, source}); }
     bool IsSourcePlaying(int source) const override;
     void SetSourceVolume(int source, float volume) override;
     bool OpenURL(const std::string& url) override;
@@ -108,6 +114,7 @@ private:
     DrawList last_;
     uint64_t presents_ = 0;
     std::vector<PlayedSound> sounds_;
+    std::vector<std::pair<uint64_t, int>> shotStops_;
     std::vector<std::string> urls_;
     std::vector<std::string> screenshots_;
     std::vector<std::string> texturePaths_;

@@ -181,7 +181,7 @@ int Mixer::FreeChannel() {
     return now > first ? first : -1;
 }
 
-void Mixer::PlayOneShot(int, int clip, float volume) {
+void Mixer::PlayOneShot(int source, int clip, float volume) {
     if (!Settled()) return;  // a click before the device is in goes unheard
     // The engine hands over the final volume (the source's volume times the shot's scale).
     Mix_Chunk* chunk = Chunk(clip);
@@ -190,6 +190,17 @@ void Mixer::PlayOneShot(int, int clip, float volume) {
     if (ch < 0) return;
     Mix_Volume(ch, MixerVolume(volume));  // before playing, so no sample goes out too loud
     Mix_PlayChannel(ch, chunk, 0);
+    if (shotSource_.size() < owned_.size()) shotSource_.resize(owned_.size(), 0);
+    shotSource_[size_t(ch)] = source;
+}
+
+void Mixer::StopOneShots(int source) {
+    if (!Settled() || !open_) return;
+    for (size_t ch = 0; ch < shotSource_.size(); ++ch)
+        if (shotSource_[ch] == source && !owned_[ch]) {
+            Mix_HaltChannel(int(ch));
+            shotSource_[ch] = 0;
+        }
 }
 
 void Mixer::PlayClip(int source, int clip, bool loop, float volume) {

@@ -42,6 +42,7 @@ public:
     void Pause(int source);
     void Resume(int source);
     void Stop(int source);
+    void StopOneShots(int source);
     bool IsPlaying(int source) const;
     void SetVolume(int source, float volume);
     // Once a frame: long tracks decoded meanwhile start on the sources that asked for them.
@@ -94,6 +95,7 @@ private:
     std::map<int, Source> sources_;
     std::vector<bool> owned_;  // channels kept by a source
     int streamOwner_ = -1;     // the source whose track is the music stream, or -1
+    std::vector<int> shotSource_;  // the source of each channel's last one-shot (0: none)
 };
 
 }  // namespace platform::sdl

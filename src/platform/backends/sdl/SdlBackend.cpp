@@ -542,6 +542,7 @@ void SdlBackend::PlayClip(int source, int clip, bool loop, float volume) { mixer
 void SdlBackend::PauseSource(int source) { mixer_->Pause(source); }
 void SdlBackend::ResumeSource(int source) { mixer_->Resume(source); }
 void SdlBackend::StopSource(int source) { mixer_->Stop(source); }
+void SdlBackend::StopOneShots(int source) { mixer_->StopOneShots(source); }
 bool SdlBackend::IsSourcePlaying(int source) const { return mixer_->IsPlaying(source); }
 void SdlBackend::SetSourceVolume(int source, float volume) { mixer_->SetVolume(source, volume); }
 

@@ -92,6 +92,7 @@ public:
     void PauseSource(int source) override;
     void ResumeSource(int source) override;
     void StopSource(int source) override;
+    void StopOneShots(int source) override;
     bool IsSourcePlaying(int source) const override;
     void SetSourceVolume(int source, float volume) override;
     bool OpenURL(const std::string& url) override;

@@ -1,0 +1,97 @@
+#pragma once
+#include <memory>
+
+#include "framework/CheckedBehaviour.h"
+#include "gui/ConversationLine.h"
+#include "platform/Array.h"
+#include "platform/Audio.h"
+#include "platform/Math.h"
+
+namespace platform {
+struct AsyncOperation;
+}
+
+namespace pairs {
+
+// An illustrated conversation: one line at a time, each with an optional picture on top, an
+// optional speaker portrait at the bottom left or right, its text in a bubble and an optional
+// spoken version. The player steps with the next and previous buttons (and the back key), may
+// leave through the exit button and, where allowed, skip the rest. The two layout classes fix
+// the geometry; a concrete cutscene says where its three ways out lead.
+class Cutscene : public CheckedBehaviour {
+public:
+    static constexpr std::string_view kTypeName = "Cutscene";
+    static void Describe(platform::TypeBuilder<Cutscene>& t);
+
+    // The next button of the last line says OK instead of "next".
+    static bool SHOW_OK_IN_LAST_FRAME;
+    // Shows the skip button (never on the last line, never for a single line).
+    static bool IS_SKIP_ALLOWED;
+    static bool IS_EXIT_ALLOWED;
+
+    platform::Array<ConversationLine> conversation;
+
+    int CurLine() const { return nCurLine; }
+    // The layout's areas, for tests and derived screens.
+    platform::Rect RectIllustration() const { return rectIllustration; }
+    platform::Rect RectExit() const { return rectExit; }
+    platform::Rect RectNext() const { return rectNext; }
+    platform::Rect RectPrev() const { return rectPrev; }
+    platform::Rect RectSkip() const { return rectSkip; }
+    platform::Rect RectPortraitLeft() const { return rectPortraitLeft; }
+    platform::Rect RectPortraitRight() const { return rectPortraitRight; }
+    platform::Rect RectSpeechLeft() const { return rectSpeechLeft; }
+    platform::Rect RectSpeechRight() const { return rectSpeechRight; }
+    platform::Rect RectSpeech() const { return rectSpeech; }
+    platform::Rect RectSpeechBg() const { return rectSpeechBg; }
+    platform::Rect RectShadeDown() const { return rectShadeDown; }
+
+protected:
+    void Start() override;
+    void Update() override;
+    void OnGUI() override;
+
+    virtual void SetupLayout() = 0;
+    virtual void SwitchToNextScene() = 0;
+    virtual void SwitchToPrevScene() = 0;
+    virtual void ExitCutscene() = 0;
+
+    // Plays the current line's voiceover, cutting off the one before; a line without one
+    // lets the earlier voice finish.
+    void OnFrameStarted();
+    void DrawBg();
+    void DrawConversation();
+    void SwithToNextFrame();
+    void SwitchToPrevFrame();
+    void OnCutsceneEnded();
+    const ConversationLine* CurrentLine() const;
+
+    int nCurLine = 0;
+    platform::Rect rectIllustration, rectExit, rectNext, rectPrev, rectSkip, rectPortraitLeft, rectPortraitRight,
+        rectSpeechLeft, rectSpeechRight, rectSpeech, rectSpeechBg, rectShadeDown, rectSceneFrame;
+    std::shared_ptr<platform::AsyncOperation> loadingLevelProgress;
+    platform::Ref<platform::AudioSource> audioSource;
+};
+
+// Landscape: the buttons in the bottom corners, the text in a band along the bottom.
+class CutsceneHorizontal : public Cutscene {
+public:
+    static constexpr std::string_view kTypeName = "CutsceneHorizontal";
+    static void Describe(platform::TypeBuilder<CutsceneHorizontal>& t);
+
+protected:
+    void SetupLayout() override;
+};
+
+// Portrait: a taller text area under the picture, the buttons above it.
+class CutsceneVertical : public Cutscene {
+public:
+    static constexpr std::string_view kTypeName = "CutsceneVertical";
+    static void Describe(platform::TypeBuilder<CutsceneVertical>& t);
+
+protected:
+    // Leaves rectSpeechBg empty: narration then takes its bubble from the text area.
+    void SetupLayout() override;
+};
+
+}  // namespace pairs

@@ -1,0 +1,160 @@
+// Voiceovers by language: the exact code picks the recording, the switch and the sound
+// setting silence it, and the random variant spreads its picks evenly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "TestEngine.h"
+#include "audio/LocalizedVoiceover.h"
+#include "audio/MyAudioSettings.h"
+#include "platform/Type.h"
+
+namespace pairs::test {
+namespace {
+
+using Clip = std::shared_ptr<platform::AudioClip>;
+
+class SwitchGuard {
+public:
+    explicit SwitchGuard(bool on) : saved_(LocalizedVoiceover::IS_ENABLED) { LocalizedVoiceover::IS_ENABLED = on; }
+    ~SwitchGuard() { LocalizedVoiceover::IS_ENABLED = saved_; }
+
+private:
+    bool saved_;
+};
+
+// An engine whose languages include one with a voice but no entry of the catalogue (AR).
+class VoiceFixture {
+public:
+    VoiceFixture() : extra_(AssetsWithArabic()), t({}, 800, 480, extra_) {
+        source = t.engine->CreateObject("speaker")->AddComponent<platform::AudioSource>();
+    }
+    ~VoiceFixture() {
+        std::error_code ec;
+        std::filesystem::remove_all(extra_, ec);
+    }
+    Clip Load(const std::string& name) { return t.engine->LoadAudio("sounds/" + name + ".wav"); }
+    bool SetLanguage(const std::string& code) { return t.engine->localization().SetLanguage(code); }
+    std::vector<std::string> Heard() const {
+        std::vector<std::string> out;
+        for (auto& s : t.backend.sounds()) out.push_back(std::filesystem::path(s.clipPath).stem().string());
+        return out;
+    }
+
+private:
+    // Written before the engine starts: it reads the list of languages then.
+    static std::filesystem::path AssetsWithArabic() {
+        auto dir = MakeTempDir("voice-assets");
+        std::filesystem::create_directories(dir / "lang");
+        std::ofstream(dir / "lang" / "AR.json") << R"({"STR_PLAY": "play"})";
+        return dir;
+    }
+    std::filesystem::path extra_;
+
+public:
+    TestEngine t;
+    platform::AudioSource* source = nullptr;
+};
+
+TEST(LocalizedVoiceover, FieldsAreTheVoiceLanguagesInOrder) {
+    for (const platform::TypeInfo* type :
+         {&platform::TypeOf<LocalizedVoiceover>(), &platform::TypeOf<LocalizedRandomVoiceover>()}) {
+        std::vector<std::string> names;
+        for (auto& f : type->fields)
+            if (!f.isStatic) names.push_back(f.name);
+        ASSERT_EQ(names.size(), 36u) << type->name;
+        for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], LocalizedVoiceover::kVoiceLanguages[i]) << type->name;
+    }
+}
+
+// Who speaks what, language by language, with both switches.
+TEST(LocalizedVoiceover, SayByLanguageAndSwitches) {
+    struct Case {
+        const char* code;
+        bool enabled, soundOn;
+        const char* heard;  // "" silence
+        int errors;
+    };
+    const Case cases[] = {
+        {"RU", true, true, "new_round", 0},
+        {"EN", true, true, "victory", 0},
+        {"PT", true, true, "button", 0},
+        {"AR", true, true, "wrong_tap", 0},      // a voice language outside the catalogue
+        {"PT_BR", true, true, "", 1},            // no fall-back to PT
+        {"ZH_TW", true, true, "", 1},            // nor to ZH
+        {"VI", true, true, "", 1},
+        {"DE", true, true, "", 0},               // a field left empty: silence, no message
+        {"RU", false, true, "", 0},              // the switch off
+        {"VI", false, true, "", 0},              // off: not even the error
+        {"RU", true, false, "", 0},              // the sound switch off
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + (c.enabled ? " on" : " off") + (c.soundOn ? "" : " muted"));
+        VoiceFixture f;
+        SwitchGuard g(c.enabled);
+        ASSERT_TRUE(f.SetLanguage(c.code));
+        MyAudioSettings::SetSoundOn(c.soundOn);
+        auto* single = f.source->gameObject().AddComponent<LocalizedVoiceover>();
+        single->EN = f.Load("victory");
+        single->RU = f.Load("new_round");
+        single->PT = f.Load("button");
+        single->ZH = f.Load("flip");
+        single->AR = f.Load("wrong_tap");
+        auto* random = f.source->gameObject().AddComponent<LocalizedRandomVoiceover>();
+        random->EN = {f.Load("victory")};
+        random->RU = {f.Load("new_round")};
+        random->PT = {f.Load("button")};
+        random->ZH = {f.Load("flip")};
+        random->AR = {f.Load("wrong_tap")};
+
+        single->Say(f.source);
+        std::vector<std::string> expected;
+        if (*c.heard) expected = {c.heard};
+        EXPECT_EQ(f.Heard(), expected) << "single";
+        EXPECT_EQ(Errors(), c.errors);
+        if (c.errors) {
+            EXPECT_EQ(ErrorsWith("Unhandled language code " + std::string(c.code) + " in LocalizedVoiceover!"), 1);
+        }
+        f.t.backend.ClearSounds();
+        random->Say(f.source);
+        EXPECT_EQ(f.Heard(), expected) << "random";
+        EXPECT_EQ(Errors(), 2 * c.errors) << "the random one names the same class";
+        if (*c.heard) {
+            EXPECT_FLOAT_EQ(f.t.backend.sounds().at(0).volume, 1);
+        }
+    }
+}
+
+TEST(LocalizedVoiceover, AnEmptyListSaysNothing) {
+    VoiceFixture f;
+    SwitchGuard g(true);
+    auto* random = f.source->gameObject().AddComponent<LocalizedRandomVoiceover>();
+    random->Say(f.source);
+    EXPECT_TRUE(f.Heard().empty());
+    EXPECT_EQ(Errors(), 0);
+}
+
+TEST(LocalizedVoiceover, VoiceFieldQuestionMatchesTheFields) {
+    for (auto code : {"EN", "RU", "AR", "UR", "IN", "SH"}) EXPECT_TRUE(LocalizedVoiceover::HasVoiceField(code)) << code;
+    for (auto code : {"PT_BR", "ZH_TW", "VI", "LV", "SR", "HR", "SK", "SL", "AF", "en", ""})
+        EXPECT_FALSE(LocalizedVoiceover::HasVoiceField(code)) << code;
+}
+
+TEST(LocalizedRandomVoiceover, EachOfThreeClipsComesAboutAThirdOfTheTime) {
+    VoiceFixture f;
+    SwitchGuard g(true);
+    auto* random = f.source->gameObject().AddComponent<LocalizedRandomVoiceover>();
+    random->EN = {f.Load("victory"), f.Load("new_round"), f.Load("button")};
+    constexpr int kDraws = 3000;
+    for (int i = 0; i < kDraws; ++i) random->Say(f.source);
+    std::map<std::string, int> counts;
+    for (auto& name : f.Heard()) ++counts[name];
+    ASSERT_EQ(counts.size(), 3u);
+    // Binomial with p = 1/3: the standard deviation is about 26 draws; allow five of them.
+    for (auto& [name, n] : counts) EXPECT_NEAR(n, kDraws / 3, 130) << name;
+}
+
+}  // namespace
+}  // namespace pairs::test

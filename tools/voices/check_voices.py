@@ -1,0 +1,81 @@
+#!/usr/bin/env python3
+"""Checks the generated voice clips: one for every voice language and every spoken key,
+each in the mixer's format (44.1 kHz, 16-bit, stereo), not silent, not clipped (peak under
+0 dBFS), and a picture's name shorter than 2 seconds. Prints every problem and exits with 1,
+or prints a summary and exits with 0.
+
+Usage: check_voices.py VOICES_DIR --lang-dir DIR [--lang-dir DIR ...]
+"""
+
+import argparse
+import math
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import voicelib  # noqa: E402
+
+SILENT_RMS_DBFS = -45.0
+
+
+def dbfs(v):
+    return 20 * math.log10(v / 32767) if v > 0 else float("-inf")
+
+
+def check_clip(path, kind):
+    """(problems, seconds, peak dBFS)."""
+    try:
+        rate, channels, bits, samples = voicelib.read_wav(path)
+    except (OSError, ValueError) as err:
+        return [f"{path}: {err}"], 0, 0
+    problems = []
+    if (rate, channels, bits) != (voicelib.RATE, voicelib.CHANNELS, 16):
+        problems.append(f"{path}: {rate} Hz, {channels} channels, {bits} bits; the mixer wants 44100 Hz, 2, 16")
+    seconds = len(samples) / max(1, channels) / max(1, rate)
+    peak = max((abs(s) for s in samples), default=0)
+    rms = math.sqrt(sum(s * s for s in samples) / len(samples)) if samples else 0
+    if dbfs(rms) < SILENT_RMS_DBFS:
+        problems.append(f"{path}: silent (RMS {dbfs(rms):.1f} dBFS)")
+    if peak >= 32767:
+        problems.append(f"{path}: clipped (peak at full scale)")
+    if kind == "name" and seconds >= voicelib.NAME_MAX_SECONDS:
+        problems.append(f"{path}: a name of {seconds:.2f} s; names must stay under {voicelib.NAME_MAX_SECONDS} s")
+    return problems, seconds, dbfs(peak)
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("voices")
+    ap.add_argument("--lang-dir", action="append", required=True)
+    args = ap.parse_args()
+    keys = voicelib.spoken_keys(args.lang_dir)
+    problems = []
+    if not keys:
+        problems.append("no spoken keys in EN.json")
+    longest = {}
+    loudest = float("-inf")
+    count = 0
+    for code in voicelib.VOICE_LANGUAGES:
+        for key in keys:
+            path = voicelib.clip_path(args.voices, code, key)
+            kind = voicelib.spoken_kind(key)
+            if not path.exists():
+                problems.append(f"{path}: missing")
+                continue
+            p, seconds, peak = check_clip(path, kind)
+            problems += p
+            count += 1
+            longest[kind] = max(longest.get(kind, 0), seconds)
+            loudest = max(loudest, peak)
+    if problems:
+        print("\n".join(problems))
+        print(f"{len(problems)} problem(s) in the voice clips")
+        return 1
+    kinds = ", ".join(f"longest {k} {s:.2f} s" for k, s in sorted(longest.items()))
+    print(f"{count} voice clips in {len(voicelib.VOICE_LANGUAGES)} languages are fine: {kinds}; "
+          f"highest peak {loudest:.1f} dBFS")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,181 @@
+#!/usr/bin/env python3
+"""Speaks every voiced text of the language files with espeak-ng and writes one clip per
+language and key: OUT/CODE/KEY.wav, 44.1 kHz 16-bit stereo (the mixer's own format).
+
+Tuned for small children: slower than the default and a little higher. Each clip is trimmed
+of leading and trailing silence, brought to one loudness (a little under the music) and faded
+in and out over a few milliseconds so that it never clicks. A name that would take 2 seconds
+or more is spoken again a little faster.
+
+Clips are cached by text, voice and settings in CACHE (outside the build folder), so that a
+rebuild or a second build folder never speaks the same text twice.
+
+Usage: make_voices.py OUT --lang-dir DIR [--lang-dir DIR ...] --cache DIR [--jobs N]
+"""
+
+import argparse
+import hashlib
+import json
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from concurrent.futures import ProcessPoolExecutor
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import voicelib  # noqa: E402
+
+# Bump when the processing changes: every cached clip is then made again.
+PROCESSING = 3
+SPEED = 125        # words per minute (espeak-ng speaks 175 by default)
+PITCH = 62         # 0-99, default 50
+VARIANT = "+f3"    # a softer, higher voice than the default
+TARGET_RMS_DBFS = -21.0   # of the spoken part; the music sits a little above
+PEAK_LIMIT_DBFS = -1.0
+PAD_SECONDS = 0.04
+FADE_SECONDS = 0.008
+
+
+def espeak_version():
+    out = subprocess.run(["espeak-ng", "--version"], capture_output=True, text=True, check=True).stdout
+    return out.strip()
+
+
+def db_to_amp(db):
+    return 32767.0 * 10 ** (db / 20)
+
+
+def process(mono, rate):
+    """Trimmed, levelled, faded and resampled to 44.1 kHz stereo; [] when silent."""
+    if not mono:
+        return []
+    peak = max(abs(s) for s in mono)
+    if peak == 0:
+        return []
+    threshold = max(200, peak * 0.04)
+    first = next(i for i, s in enumerate(mono) if abs(s) >= threshold)
+    last = len(mono) - 1 - next(i for i, s in enumerate(reversed(mono)) if abs(s) >= threshold)
+    pad = int(PAD_SECONDS * rate)
+    mono = mono[max(0, first - pad):min(len(mono), last + pad + 1)]
+    # Loudness of the spoken part only: the pauses between words would lower it.
+    frame = max(1, rate // 50)
+    energies = []
+    for i in range(0, len(mono), frame):
+        chunk = mono[i:i + frame]
+        energies.append(sum(s * s for s in chunk) / len(chunk))
+    loud = [e for e in energies if e >= (threshold * 0.5) ** 2] or energies
+    rms = math.sqrt(sum(loud) / len(loud))
+    gain = db_to_amp(TARGET_RMS_DBFS) / rms if rms > 0 else 1
+    gain = min(gain, db_to_amp(PEAK_LIMIT_DBFS) / peak)
+    fade = max(1, int(FADE_SECONDS * rate))
+    n = len(mono)
+    out_n = int(n * voicelib.RATE / rate)
+    step = rate / voicelib.RATE
+    stereo = []
+    for j in range(out_n):
+        x = j * step
+        i = int(x)
+        f = x - i
+        a = mono[i]
+        b = mono[i + 1] if i + 1 < n else a
+        v = (a + (b - a) * f) * gain
+        edge = min(x, n - 1 - x)
+        if edge < fade:
+            v *= max(0.0, edge / fade)
+        s = int(round(max(-32767, min(32767, v))))
+        stereo.append(s)
+        stereo.append(s)
+    return stereo
+
+
+def speak(text, voice, speed):
+    with tempfile.TemporaryDirectory() as d:
+        wav = Path(d) / "say.wav"
+        subprocess.run(["espeak-ng", "-v", voice + VARIANT, "-s", str(speed), "-p", str(PITCH), "-w", str(wav), text],
+                       check=True, capture_output=True)
+        rate, channels, _, samples = voicelib.read_wav(wav)
+    if channels != 1:
+        samples = samples[::channels]
+    return rate, samples
+
+
+def make_clip(job):
+    """One clip into the cache; returns (cache file, seconds, whether it was made now)."""
+    text, voice, kind, cache_file = job
+    cache_file = Path(cache_file)
+    if cache_file.exists():
+        return str(cache_file), None, False
+    speed = SPEED
+    for _ in range(4):
+        rate, mono = speak(text, voice, speed)
+        stereo = process(mono, rate)
+        seconds = len(stereo) / voicelib.CHANNELS / voicelib.RATE
+        if kind != "name" or seconds < voicelib.NAME_MAX_SECONDS - 0.1:
+            break
+        speed = int(speed * 1.2)
+    voicelib.write_wav(cache_file, stereo)
+    return str(cache_file), seconds, True
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("out")
+    ap.add_argument("--lang-dir", action="append", required=True)
+    ap.add_argument("--cache", required=True)
+    ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
+    ap.add_argument("--stamp")
+    args = ap.parse_args()
+
+    if not shutil.which("espeak-ng"):
+        print("espeak-ng is missing: run scripts/setup.sh", file=sys.stderr)
+        return 1
+    started = time.monotonic()
+    version = espeak_version()
+    keys = voicelib.spoken_keys(args.lang_dir)
+    texts = voicelib.load_texts(args.lang_dir)
+    cache = Path(args.cache)
+    cache.mkdir(parents=True, exist_ok=True)
+    jobs, targets, problems = [], [], []
+    for code in voicelib.VOICE_LANGUAGES:
+        lang = texts.get(code)
+        if lang is None:
+            problems.append(f"{code}: no language file with its texts")
+            continue
+        voice = voicelib.espeak_voice(code)
+        for key in keys:
+            text = lang.get(key, "").strip()
+            if not text:
+                problems.append(f"{code}: no text for {key}")
+                continue
+            kind = voicelib.spoken_kind(key)
+            digest = hashlib.sha256(json.dumps(
+                [PROCESSING, version, voice, VARIANT, SPEED, PITCH, kind, text], ensure_ascii=False).encode()).hexdigest()
+            cache_file = cache / digest[:2] / f"{digest}.wav"
+            jobs.append((text, voice, kind, str(cache_file)))
+            targets.append(voicelib.clip_path(args.out, code, key))
+    if problems:
+        print("\n".join(problems), file=sys.stderr)
+        return 1
+
+    made = 0
+    with ProcessPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+        for (cache_file, _, fresh), target in zip(pool.map(make_clip, jobs, chunksize=8), targets):
+            made += fresh
+            target.parent.mkdir(parents=True, exist_ok=True)
+            tmp = target.with_suffix(".tmp")
+            shutil.copyfile(cache_file, tmp)
+            tmp.replace(target)
+    elapsed = time.monotonic() - started
+    print(f"voices: {len(targets)} clips in {len(texts)} languages, {made} spoken now, "
+          f"{len(targets) - made} from the cache ({cache}), {elapsed:.1f} s")
+    if args.stamp:
+        Path(args.stamp).write_text(f"{len(targets)}\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
