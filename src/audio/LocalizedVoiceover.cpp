@@ -6,10 +6,11 @@
 #include "platform/Engine.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/PerRun.h"
 
 namespace pairs {
 
-bool LocalizedVoiceover::IS_ENABLED = false;
+bool LocalizedVoiceover::IS_ENABLED = platform::PerRunStart(IS_ENABLED, false);
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/Log.h"
+#include "platform/PerRun.h"
 #include "services/ParentalGate.h"
 #include "services/UserSatisfactionSurvey.h"
 
@@ -20,9 +21,9 @@ using platform::engine;
 using platform::GUI;
 using platform::Rect;
 
-bool Cutscene::SHOW_OK_IN_LAST_FRAME = false;
-bool Cutscene::IS_SKIP_ALLOWED = false;
-bool Cutscene::IS_EXIT_ALLOWED = true;
+bool Cutscene::SHOW_OK_IN_LAST_FRAME = platform::PerRunStart(SHOW_OK_IN_LAST_FRAME, false);
+bool Cutscene::IS_SKIP_ALLOWED = platform::PerRunStart(IS_SKIP_ALLOWED, false);
+bool Cutscene::IS_EXIT_ALLOWED = platform::PerRunStart(IS_EXIT_ALLOWED, true);
 
 void Cutscene::Describe(platform::TypeBuilder<Cutscene>& t) {
     t.Base<CheckedBehaviour>();

@@ -16,15 +16,6 @@ namespace {
 
 using Clip = std::shared_ptr<platform::AudioClip>;
 
-class SwitchGuard {
-public:
-    explicit SwitchGuard(bool on) : saved_(LocalizedVoiceover::IS_ENABLED) { LocalizedVoiceover::IS_ENABLED = on; }
-    ~SwitchGuard() { LocalizedVoiceover::IS_ENABLED = saved_; }
-
-private:
-    bool saved_;
-};
-
 // An engine whose languages include one with a voice but no entry of the catalogue (AR).
 class VoiceFixture {
 public:
@@ -93,7 +84,7 @@ TEST(LocalizedVoiceover, SayByLanguageAndSwitches) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + (c.enabled ? " on" : " off") + (c.soundOn ? "" : " muted"));
         VoiceFixture f;
-        SwitchGuard g(c.enabled);
+        LocalizedVoiceover::IS_ENABLED = c.enabled;
         ASSERT_TRUE(f.SetLanguage(c.code));
         MyAudioSettings::SetSoundOn(c.soundOn);
         auto* single = f.source->gameObject().AddComponent<LocalizedVoiceover>();
@@ -127,9 +118,15 @@ TEST(LocalizedVoiceover, SayByLanguageAndSwitches) {
     }
 }
 
+TEST(LocalizedVoiceover, TheSwitchStartsOffInEveryRun) {
+    { VoiceFixture f; LocalizedVoiceover::IS_ENABLED = true; }
+    VoiceFixture f;
+    EXPECT_FALSE(LocalizedVoiceover::IS_ENABLED);
+}
+
 TEST(LocalizedVoiceover, AnEmptyListSaysNothing) {
     VoiceFixture f;
-    SwitchGuard g(true);
+    LocalizedVoiceover::IS_ENABLED = true;
     auto* random = f.source->gameObject().AddComponent<LocalizedRandomVoiceover>();
     random->Say(f.source);
     EXPECT_TRUE(f.Heard().empty());
@@ -144,7 +141,7 @@ TEST(LocalizedVoiceover, VoiceFieldQuestionMatchesTheFields) {
 
 TEST(LocalizedRandomVoiceover, EachOfThreeClipsComesAboutAThirdOfTheTime) {
     VoiceFixture f;
-    SwitchGuard g(true);
+    LocalizedVoiceover::IS_ENABLED = true;
     auto* random = f.source->gameObject().AddComponent<LocalizedRandomVoiceover>();
     random->EN = {f.Load("victory"), f.Load("new_round"), f.Load("button")};
     constexpr int kDraws = 3000;

@@ -56,20 +56,6 @@ Json Line(const std::string& message, const std::string& voice = "", const std::
     return l;
 }
 
-// The three switches, put back after each test.
-class SwitchesGuard {
-public:
-    SwitchesGuard() : ok_(Cutscene::SHOW_OK_IN_LAST_FRAME), skip_(Cutscene::IS_SKIP_ALLOWED), exit_(Cutscene::IS_EXIT_ALLOWED) {}
-    ~SwitchesGuard() {
-        Cutscene::SHOW_OK_IN_LAST_FRAME = ok_;
-        Cutscene::IS_SKIP_ALLOWED = skip_;
-        Cutscene::IS_EXIT_ALLOWED = exit_;
-    }
-
-private:
-    bool ok_, skip_, exit_;
-};
-
 template <class T>
 class CutsceneFixture {
 public:
@@ -108,8 +94,20 @@ public:
 using Wide = CutsceneFixture<TestCutsceneWide>;
 using Tall = CutsceneFixture<TestCutsceneTall>;
 
+TEST(Cutscene, SwitchesStartAsTheGameShipsThemInEveryRun) {
+    {
+        Wide f(Json::array({Line("STR_PLAY")}));
+        Cutscene::SHOW_OK_IN_LAST_FRAME = true;
+        Cutscene::IS_SKIP_ALLOWED = true;
+        Cutscene::IS_EXIT_ALLOWED = false;
+    }
+    Wide f(Json::array({Line("STR_PLAY")}));
+    EXPECT_FALSE(Cutscene::SHOW_OK_IN_LAST_FRAME);
+    EXPECT_FALSE(Cutscene::IS_SKIP_ALLOWED);
+    EXPECT_TRUE(Cutscene::IS_EXIT_ALLOWED);
+}
+
 TEST(Cutscene, StartsOnTheFirstLineAndSpeaksIt) {
-    SwitchesGuard g;
     Wide f(Json::array({Line("STR_PLAY", "victory"), Line("STR_LANGUAGE", "new_round")}));
     ASSERT_NE(f.cut, nullptr);
     EXPECT_EQ(f.cut->CurLine(), 0);
@@ -121,7 +119,6 @@ TEST(Cutscene, StartsOnTheFirstLineAndSpeaksIt) {
 
 // The way forward and back, line by line, with the buttons and the back key.
 TEST(Cutscene, NextAndPreviousStepThroughTheLinesAndOutAtBothEnds) {
-    SwitchesGuard g;
     Wide f(Json::array({Line("STR_PLAY", "victory"), Line("STR_LANGUAGE"), Line("STR_LOADING", "new_round")}));
     f.menu.backend.ClearSounds();
     f.Press(f.cut->RectNext());
@@ -144,7 +141,6 @@ TEST(Cutscene, NextAndPreviousStepThroughTheLinesAndOutAtBothEnds) {
 }
 
 TEST(Cutscene, BackKeyOnALaterLineReplaysTheLineBeforeAndOnTheFirstLeavesBackwards) {
-    SwitchesGuard g;
     Wide f(Json::array({Line("STR_PLAY", "victory"), Line("STR_LANGUAGE", "new_round"), Line("STR_LOADING")}));
     f.Press(f.cut->RectNext());
     f.Press(f.cut->RectNext());
@@ -161,7 +157,6 @@ TEST(Cutscene, BackKeyOnALaterLineReplaysTheLineBeforeAndOnTheFirstLeavesBackwar
 }
 
 TEST(Cutscene, ALineWithoutVoiceLeavesTheVoiceBeforePlaying) {
-    SwitchesGuard g;
     Wide f(Json::array({Line("STR_PLAY", "victory"), Line("STR_LANGUAGE")}));
     f.menu.backend.ClearSounds();
     f.Press(f.cut->RectNext());
@@ -171,7 +166,6 @@ TEST(Cutscene, ALineWithoutVoiceLeavesTheVoiceBeforePlaying) {
 }
 
 TEST(Cutscene, PassingTheLastLineCutsTheVoice) {
-    SwitchesGuard g;
     Wide f(Json::array({Line("STR_PLAY", "victory")}));
     f.menu.backend.ClearSounds();
     f.Press(f.cut->RectNext());
@@ -199,13 +193,12 @@ TEST(Cutscene, ButtonsShownByLineAndSwitches) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SwitchesGuard g;
+            Json lines = Json::array();
+        for (int i = 0; i < c.lines; ++i) lines.push_back(Line("STR_PLAY"));
+        Wide f(lines);  // a new run: the switches start from their defaults
         Cutscene::SHOW_OK_IN_LAST_FRAME = c.showOk;
         Cutscene::IS_SKIP_ALLOWED = c.skipAllowed;
         Cutscene::IS_EXIT_ALLOWED = c.exitAllowed;
-        Json lines = Json::array();
-        for (int i = 0; i < c.lines; ++i) lines.push_back(Line("STR_PLAY"));
-        Wide f(lines);
         for (int i = 0; i < c.line; ++i) f.Press(f.cut->RectNext());
         f.menu.Frames(1);
         ASSERT_EQ(f.cut->CurLine(), c.line);
@@ -218,9 +211,8 @@ TEST(Cutscene, ButtonsShownByLineAndSwitches) {
 }
 
 TEST(Cutscene, OneLineConversation) {
-    SwitchesGuard g;
-    Cutscene::IS_SKIP_ALLOWED = true;
     Wide f(Json::array({Line("STR_PLAY", "victory")}));
+    Cutscene::IS_SKIP_ALLOWED = true;
     f.Press(f.cut->RectPrev());
     EXPECT_EQ(f.cut->exits.prev, 1);
     f.Press(f.cut->RectNext());
@@ -229,9 +221,8 @@ TEST(Cutscene, OneLineConversation) {
 }
 
 TEST(Cutscene, SkipEndsTheConversationAndCloseLeavesWithoutSound) {
-    SwitchesGuard g;
-    Cutscene::IS_SKIP_ALLOWED = true;
     Wide f(Json::array({Line("STR_PLAY", "victory"), Line("STR_LANGUAGE"), Line("STR_LOADING")}));
+    Cutscene::IS_SKIP_ALLOWED = true;
     f.menu.backend.ClearSounds();
     f.Press(f.cut->RectSkip());
     EXPECT_EQ(f.cut->exits.next, 1);
@@ -244,7 +235,6 @@ TEST(Cutscene, SkipEndsTheConversationAndCloseLeavesWithoutSound) {
 }
 
 TEST(Cutscene, WithTheGateUpOnlyThePictureIsDrawnButTheBackKeyStillSteps) {
-    SwitchesGuard g;
     Wide f(Json::array({Line("STR_PLAY", "", "", false, "logo_castle"), Line("STR_LANGUAGE", "", "", false, "logo_castle")}));
     f.Press(f.cut->RectNext());
     ParentalGate::OpenURLWithExplanation("https://example.org", "test");
@@ -278,8 +268,7 @@ TEST(Cutscene, TextBubbleAndPortraitByKindOfLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SwitchesGuard g;
-        std::unique_ptr<Wide> wide;
+            std::unique_ptr<Wide> wide;
         std::unique_ptr<Tall> tall;
         Cutscene* cut;
         MenuEngine* menu;
@@ -346,7 +335,6 @@ TEST(Cutscene, LayoutsOnTheReferenceScreens) {
         {"speechLeft", {128, 260, 344, 60}, {128, 330, 184, 150}},
         {"speechRight", {8, 260, 344, 60}, {8, 330, 184, 150}},
     };
-    SwitchesGuard g;
     Wide wide(Json::array({Line("STR_PLAY")}), 480, 320);
     Tall tall(Json::array({Line("STR_PLAY")}), 320, 480);
     auto get = [](const Cutscene& c, const std::string& n) {
@@ -371,14 +359,12 @@ TEST(Cutscene, LayoutsOnTheReferenceScreens) {
 }
 
 TEST(Cutscene, LayoutScalesWithTheScreen) {
-    SwitchesGuard g;
     Wide f(Json::array({Line("STR_PLAY")}), 960, 640);  // scale 2
     EXPECT_TRUE(RectNear(f.cut->RectNext(), {832, 512, 128, 128}));
     EXPECT_TRUE(RectNear(f.cut->RectSpeech(), {160, 540, 640, 90}));
 }
 
 TEST(Cutscene, EmptyConversationIsReportedAndStillLeadsOut) {
-    SwitchesGuard g;
     Wide f(Json::array());
     ASSERT_NE(f.cut, nullptr);
     EXPECT_EQ(ErrorsWith("conversation has no lines!"), 1);
@@ -390,7 +376,6 @@ TEST(Cutscene, EmptyConversationIsReportedAndStillLeadsOut) {
 }
 
 TEST(Cutscene, WhileLoadingOnlyThePictureAndTheLoadingLineShow) {
-    SwitchesGuard g;
     Wide f(Json::array({Line("STR_PLAY", "", "", false, "logo_castle")}));
     auto op = std::make_shared<platform::AsyncOperation>();
     op->progress = 0.5f;
