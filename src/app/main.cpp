@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/LocalizedVoiceover.h"
 #include "game/GameMemory.h"
 #include "platform/Ads.h"
 #include "platform/Engine.h"
@@ -221,6 +222,8 @@ int main(int argc, char** argv) {
         pairs::GameMemory::numCards = o.cards;
         pairs::GameMemory::numColumns = o.columns;
     }
+    // The game speaks: picture names, praise and the story, in languages that have a voice.
+    pairs::LocalizedVoiceover::IS_ENABLED = true;
     if (!engine.LoadScene(first)) return Fail("the scene '" + first + "' could not be loaded (see the log)");
 
     long frame = 0;

@@ -1,6 +1,9 @@
 #include "game/Game.h"
 
+#include <algorithm>
+
 #include "audio/AudioUtils.h"
+#include "effects/FadeInOutEffect.h"
 #include "framework/Assets.h"
 #include "framework/GameVersion.h"
 #include "game/ScenesNavigation.h"
@@ -101,7 +104,20 @@ void Game::OnRoundWon() {
 }
 
 platform::Sequence Game::LoadNextSceneAfterDelay() {
-    co_await platform::Seconds(2);
+    constexpr float kDelay = 2;
+    // A round dealt in place comes under the fade: it starts early enough to be at full
+    // strength when the cards change, so the child never sees them jump. Nothing waits for it.
+    const bool inPlace = !ScenesNavigation::GetNextSceneForScene(engine().activeSceneName());
+    Assets* assets = Assets::Instance();
+    platform::GameObject* fade = inPlace && assets ? assets->prefabFadeInOutEffect.Get() : nullptr;
+    auto* fadeSettings = fade ? fade->GetComponent<FadeInOutEffect>() : nullptr;
+    // Its rise, and a few frames for the effect to start.
+    const float lead = fadeSettings ? std::min(kDelay, fadeSettings->fadeInSec + 0.05f) : 0;
+    const double wonAt = engine().time();
+    co_await platform::Seconds(kDelay - lead);
+    if (fade) engine().Instantiate(*fade, transform().position() + Vector3{0, 0, 1}, {0, 0, 0});
+    // Measured from the win, so that the fade adds no frame to the wait.
+    if (lead > 0) co_await platform::Until([wonAt] { return engine().time() >= wonAt + double(kDelay) - 1e-6; });
     LoadNextScene();
 }
 

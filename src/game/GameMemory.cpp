@@ -4,6 +4,8 @@
 #include <string>
 
 #include "audio/AudioUtils.h"
+#include "audio/LocalizedVoiceover.h"
+#include "platform/Localization.h"
 #include "framework/Assets.h"
 #include "game/CardMemory.h"
 #include "game/Picture.h"
@@ -36,6 +38,7 @@ void GameMemory::Describe(platform::TypeBuilder<GameMemory>& t) {
     t.Field("showCardsFrontAtStart", &GameMemory::showCardsFrontAtStart);
     t.Field("audioFlipCard", &GameMemory::audioFlipCard);
     t.Field("audioWrongPair", &GameMemory::audioWrongPair);
+    t.Field("voicePraise", &GameMemory::voicePraise, CanBeNull);
     t.Field("prefabsPictures", &GameMemory::prefabsPictures);
     t.Field("texAssistants", &GameMemory::texAssistants);
     t.PrivateField("numRows", &GameMemory::numRows);
@@ -231,6 +234,7 @@ void GameMemory::OnSecondCardOpened(CardMemory* card) {
     if (card->PictureIndex() == first->PictureIndex()) {
         isAllowedToTapCards = true;
         if (Assets* assets = Assets::Instance()) AudioUtils::PlayRandomSound(audioSource.Get(), assets->audioCorrect);
+        SayPictureName(card->PictureIndex());
         if (AreVictoryConditionsMet()) OnRoundWon();
     } else {
         PlaySound(audioWrongPair);
@@ -257,6 +261,27 @@ bool GameMemory::AreAllCardsOpened() const {
 void GameMemory::OnRoundWon() {
     if (timerDisplay) timerDisplay->StopTimer();
     Game::OnRoundWon();
+    if (voicePraise) StartSequence(SayPraiseAfterName());
+}
+
+void GameMemory::SayPictureName(int pictureIndex) {
+    // Asked first: a language without a voice stays silent instead of logging every pair.
+    if (!LocalizedVoiceover::IS_ENABLED || !LocalizedVoiceover::CurrentLanguageHasVoiceField()) return;
+    if (pictureIndex < 0 || pictureIndex >= prefabsPictures.Length()) return;
+    Picture* picture = prefabsPictures[size_t(pictureIndex)].Get();
+    auto* voice = picture ? picture->gameObject().GetComponent<LocalizedVoiceover>() : nullptr;
+    if (!voice) return;
+    voice->Say(audioSource.Get());
+    if (auto* clip = voice->FieldFor(engine().localization().CurrentCode()); clip && *clip)
+        nameEndsAt = engine().time() + double((*clip)->length);
+}
+
+platform::Sequence GameMemory::SayPraiseAfterName() {
+    // After the victory tune has begun, and never over the last name.
+    float wait = std::max(0.6f, float(nameEndsAt - engine().time()) + 0.15f);
+    co_await platform::Seconds(wait);
+    if (!voicePraise || !LocalizedVoiceover::IS_ENABLED || !LocalizedVoiceover::CurrentLanguageHasVoiceField()) co_return;
+    voicePraise->Say(audioSource.Get());
 }
 
 void GameMemory::DrawCustomGameGUI() {

@@ -9,6 +9,7 @@
 namespace pairs {
 
 class CardMemory;
+class LocalizedRandomVoiceover;
 class Picture;
 
 // The memory game (a game of pairs). A grid of cards is laid once per scene; each round
@@ -38,6 +39,8 @@ public:
     std::shared_ptr<platform::AudioClip> audioWrongPair;
     platform::Array<platform::Ref<Picture>> prefabsPictures;
     platform::Array<std::shared_ptr<platform::Texture>> texAssistants;
+    // Said after a won round, once the last picture's name has been said.
+    platform::Ref<LocalizedRandomVoiceover> voicePraise;
 
     void OnObjectTapped(platform::GameObject* obj) override;
 
@@ -66,6 +69,9 @@ private:
     void OnSecondCardOpened(CardMemory* card);
     bool AreAllCardsOpened() const;
     platform::Sequence HideCardsAndStartRoundAfterDelay(int round);
+    // The picture's name in the player's language, where that language has a voice.
+    void SayPictureName(int pictureIndex);
+    platform::Sequence SayPraiseAfterName();
     platform::Sequence HideCardsAfterDelay(platform::Ref<CardMemory> first, platform::Ref<CardMemory> second, int round);
 
     int numRows = 0;
@@ -79,6 +85,7 @@ private:
     int curAssistantIndex = 0;
     // Counts dealt rounds, so that a delayed turn-down of one round never acts on the next.
     int roundNumber = 0;
+    double nameEndsAt = 0;  // game time at which the last name said ends
 };
 
 }  // namespace pairs

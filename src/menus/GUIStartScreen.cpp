@@ -11,6 +11,7 @@
 #include "gui/GUIUtils.h"
 #include "gui/Popup.h"
 #include "localization/LanguageUtils.h"
+#include "menus/StoryCutscene.h"
 #include "platform/Gui.h"
 #include "platform/PerRun.h"
 #include "platform/Prefs.h"
@@ -115,7 +116,10 @@ void GUIStartScreen::OnGUI() {
 
     if (GUIUtils::DrawButton(rectStartBtn, nullptr, CustomStyle::BTN_PLAY)) {
         AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
-        StartLoading("DifficultySelection");
+        // The story comes once, before the very first game.
+        StartLoading(StoryCutscene::WasSeen() || !platform::engine().SceneExists(StoryCutscene::kSceneName)
+                         ? "DifficultySelection"
+                         : StoryCutscene::kSceneName);
     }
     GUIUtils::DrawHeaderWhite(rectStartBtn, LanguageUtils::Get("STR_PLAY"));
 

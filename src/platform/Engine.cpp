@@ -319,6 +319,20 @@ std::shared_ptr<Texture> Engine::LoadTexture(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> Engine::LoadAudio(const std::string& path) {
+    if (path.rfind("voices/", 0) == 0) {
+        if (auto it = clips_.find(path); it != clips_.end()) return it->second;
+        const std::filesystem::path file = ResolveAsset(path);
+        if (file.empty()) {
+            Log::Error("Sound '" + path + "' was not found in the asset folders");
+            return nullptr;
+        }
+        auto c = std::make_shared<AudioClip>();
+        c->path = path;
+        c->name = std::filesystem::path(path).stem().string();
+        c->fileToReadOnFirstPlay = file.string();
+        clips_[path] = c;
+        return c;
+    }
     auto resolve = [this](const std::string& p) { return ResolveAsset(p); };
     return LoadCached(
         clips_, path, "Sound", resolve, [&](const std::string& f) { return backend_.LoadAudio(f); },
@@ -326,6 +340,20 @@ std::shared_ptr<AudioClip> Engine::LoadAudio(const std::string& path) {
             c.name = std::filesystem::path(path).stem().string();
             c.length = info.lengthSeconds;
         });
+}
+
+bool Engine::ReadClipNow(AudioClip& clip) {
+    if (clip.backendId >= 0) return true;
+    if (clip.fileToReadOnFirstPlay.empty()) return false;
+    ClipInfo info = backend_.LoadAudio(clip.fileToReadOnFirstPlay);
+    clip.fileToReadOnFirstPlay.clear();  // one try: a broken file is reported once
+    if (info.id < 0) {
+        Log::Error("Sound '" + clip.path + "' could not be read");
+        return false;
+    }
+    clip.backendId = info.id;
+    clip.length = info.lengthSeconds;
+    return true;
 }
 
 std::shared_ptr<GUISkin> Engine::LoadSkin(const std::string& path) {

@@ -110,7 +110,11 @@ public:
 
     // Assets, by path relative to an asset folder; cached for the run.
     std::shared_ptr<Texture> LoadTexture(const std::string& path);
+    // Clips under "voices/" are only found at load and read when first played: a phrase is
+    // recorded in many languages and only the player's is ever heard.
     std::shared_ptr<AudioClip> LoadAudio(const std::string& path);
+    // Reads a clip that waits for its first play; false when it cannot be read (one error line).
+    bool ReadClipNow(AudioClip& clip);
     std::shared_ptr<GUISkin> LoadSkin(const std::string& path);
     // A path an asset may have: relative, staying inside the asset folders.
     static bool IsAssetPath(const std::string& path);

@@ -16,8 +16,10 @@ class AudioClip {
 public:
     std::string path;
     std::string name;  // file name without folder and extension
-    float length = 0;  // seconds
+    float length = 0;  // seconds; 0 until read for a clip read on its first play
     int backendId = -1;
+    // Set for a clip that is read on its first play (see Engine::LoadAudio).
+    std::string fileToReadOnFirstPlay;
 };
 
 }  // namespace platform

@@ -20,6 +20,7 @@
 #include "game/GameMemory.h"
 #include "gui/GuiTestSupport.h"
 #include "localization/LanguageUtils.h"
+#include "menus/Cutscene.h"
 #include "menus/GUIStartScreen.h"
 #include "menus/PagedFlowMenu.h"
 #include "platform/Audio.h"
@@ -249,6 +250,15 @@ TEST(WholeFlow, AFreshInstallPlayedLaunchAfterLaunch) {
         EXPECT_TRUE(RectNear(*play, kPlayOn600x400));
         l.Tap(*play);
 
+        // The first play tells the story first, line by line with the next button.
+        ASSERT_TRUE(l.WaitFor("Story")) << l.Scene();
+        want["has_seen_story"] = 1;
+        ExpectStored(data, want, starts);
+        auto* story = l.t.engine->FindObjectOfType<Cutscene>();
+        ASSERT_TRUE(story);
+        EXPECT_TRUE(l.Drawn(LanguageUtils::Get("STR_STORY_1")));
+        for (int line = 0; line < story->conversation.Length(); ++line) l.Tap(story->RectNext());
+
         ASSERT_TRUE(l.WaitFor("DifficultySelection")) << l.Scene();
         ExpectStored(data, want, starts);
         ExpectMenuMusic(l, menuMusic, 1);
@@ -328,7 +338,8 @@ TEST(WholeFlow, AFreshInstallPlayedLaunchAfterLaunch) {
 
         EXPECT_EQ(l.ScenesLoaded(),
                   (std::vector<std::string>{"StartScreen", "LanguageSetup", "StartScreen", "ResolutionSetup", "StartScreen",
-                                            "DifficultySelection", "GameMemoryCards", "DifficultySelection", "StartScreen"}));
+                                            "Story", "DifficultySelection", "GameMemoryCards", "DifficultySelection",
+                                            "StartScreen"}));
         EXPECT_EQ(l.t.backend.CountSounds("button"), l.presses) << "one click per button pressed";
         EXPECT_TRUE(l.t.backend.openedUrls().empty());
         EXPECT_EQ(test::Errors(), 0) << (platform::Log::Captured().empty() ? "" : platform::Log::Captured().back().text);

@@ -9,6 +9,7 @@
 #include "audio/MyAudioSettings.h"
 #include "audio/PersistentMusicPlayer.h"
 #include "menus/GUIStartScreen.h"
+#include "menus/StoryCutscene.h"
 #include "platform/Prefs.h"
 #include "services/ParentalGate.h"
 #include "services/WebLinks.h"
@@ -127,13 +128,17 @@ TEST(StartScreen, TheSwitchesClickOnlyWhenTheyShouldAndMusicPauses) {
     EXPECT_TRUE(musicSource->isPlaying());
 }
 
-TEST(StartScreen, PlayLoadsTheDifficultyScreen) {
-    StartFixture f;
-    f.t.backend.platform = platform::RuntimePlatform::Android;
-    auto* s = f.Open();
-    f.Press(s->LayoutForTests()[3]);
-    f.t.Frames(2);
-    EXPECT_EQ(f.t.engine->activeSceneName(), "DifficultySelection");
+TEST(StartScreen, PlayLoadsTheStoryTheFirstTimeAndTheDifficultyScreenAfterwards) {
+    for (bool seen : {false, true}) {
+        SCOPED_TRACE(seen ? "story seen" : "fresh install");
+        StartFixture f;
+        f.t.backend.platform = platform::RuntimePlatform::Android;
+        if (seen) f.t.engine->prefs().SetInt(StoryCutscene::kSeenPrefKey, 1);
+        auto* s = f.Open();
+        f.Press(s->LayoutForTests()[3]);
+        f.t.Frames(2);
+        EXPECT_EQ(f.t.engine->activeSceneName(), seen ? "DifficultySelection" : StoryCutscene::kSceneName);
+    }
 }
 
 TEST(StartScreen, TheBackKeyQuitsEvenUnderTheGate) {

@@ -25,15 +25,15 @@ def dbfs(v):
 def check_clip(path, kind):
     """(problems, seconds, peak dBFS)."""
     try:
-        rate, channels, bits, samples = voicelib.read_wav(path)
+        rate, channels, bits, data = voicelib.read_wav_bytes(path)
     except (OSError, ValueError) as err:
         return [f"{path}: {err}"], 0, 0
     problems = []
     if (rate, channels, bits) != (voicelib.RATE, voicelib.CHANNELS, 16):
         problems.append(f"{path}: {rate} Hz, {channels} channels, {bits} bits; the mixer wants 44100 Hz, 2, 16")
-    seconds = len(samples) / max(1, channels) / max(1, rate)
-    peak = max((abs(s) for s in samples), default=0)
-    rms = math.sqrt(sum(s * s for s in samples) / len(samples)) if samples else 0
+    seconds = len(data) / 2 / max(1, channels) / max(1, rate)
+    peak = voicelib.peak(data)
+    rms = voicelib.rms(data)
     if dbfs(rms) < SILENT_RMS_DBFS:
         problems.append(f"{path}: silent (RMS {dbfs(rms):.1f} dBFS)")
     if peak >= 32767:

@@ -23,6 +23,7 @@ import subprocess
 import sys
 import tempfile
 import time
+from array import array
 from concurrent.futures import ProcessPoolExecutor
 from pathlib import Path
 
@@ -49,47 +50,62 @@ def db_to_amp(db):
     return 32767.0 * 10 ** (db / 20)
 
 
-def process(mono, rate):
-    """Trimmed, levelled, faded and resampled to 44.1 kHz stereo; [] when silent."""
-    if not mono:
-        return []
-    peak = max(abs(s) for s in mono)
-    if peak == 0:
-        return []
-    threshold = max(200, peak * 0.04)
-    first = next(i for i, s in enumerate(mono) if abs(s) >= threshold)
-    last = len(mono) - 1 - next(i for i, s in enumerate(reversed(mono)) if abs(s) >= threshold)
-    pad = int(PAD_SECONDS * rate)
-    mono = mono[max(0, first - pad):min(len(mono), last + pad + 1)]
-    # Loudness of the spoken part only: the pauses between words would lower it.
-    frame = max(1, rate // 50)
-    energies = []
-    for i in range(0, len(mono), frame):
-        chunk = mono[i:i + frame]
-        energies.append(sum(s * s for s in chunk) / len(chunk))
-    loud = [e for e in energies if e >= (threshold * 0.5) ** 2] or energies
-    rms = math.sqrt(sum(loud) / len(loud))
-    gain = db_to_amp(TARGET_RMS_DBFS) / rms if rms > 0 else 1
-    gain = min(gain, db_to_amp(PEAK_LIMIT_DBFS) / peak)
-    fade = max(1, int(FADE_SECONDS * rate))
-    n = len(mono)
-    out_n = int(n * voicelib.RATE / rate)
-    step = rate / voicelib.RATE
-    stereo = []
-    for j in range(out_n):
+def _scaled(data, gain):
+    if voicelib.audioop:
+        return voicelib.audioop.mul(data, 2, gain)
+    a = array("h", data)
+    return array("h", (max(-32767, min(32767, int(round(v * gain)))) for v in a)).tobytes()
+
+
+def _resampled(data, rate):
+    if rate == voicelib.RATE:
+        return data
+    if voicelib.audioop:
+        return voicelib.audioop.ratecv(data, 2, 1, rate, voicelib.RATE, None)[0]
+    a = array("h", data)
+    n, step = len(a), rate / voicelib.RATE
+    out = array("h")
+    for j in range(int(n / step)):
         x = j * step
         i = int(x)
-        f = x - i
-        a = mono[i]
-        b = mono[i + 1] if i + 1 < n else a
-        v = (a + (b - a) * f) * gain
-        edge = min(x, n - 1 - x)
-        if edge < fade:
-            v *= max(0.0, edge / fade)
-        s = int(round(max(-32767, min(32767, v))))
-        stereo.append(s)
-        stereo.append(s)
-    return stereo
+        b = a[i + 1] if i + 1 < n else a[i]
+        out.append(int(round(a[i] + (b - a[i]) * (x - i))))
+    return out.tobytes()
+
+
+def process(mono, rate):
+    """16-bit mono PCM at rate -> trimmed, levelled, faded, 44.1 kHz stereo; b"" when silent."""
+    top = voicelib.peak(mono)
+    if top == 0:
+        return b""
+    threshold = max(200, top * 0.04)
+    # Where speech starts and ends, to the nearest 5 ms.
+    step = max(1, rate // 200) * 2
+    blocks = [voicelib.peak(mono[i:i + step]) for i in range(0, len(mono), step)]
+    first = next(i for i, b in enumerate(blocks) if b >= threshold)
+    last = len(blocks) - 1 - next(i for i, b in enumerate(reversed(blocks)) if b >= threshold)
+    pad = int(PAD_SECONDS * rate) * 2
+    mono = mono[max(0, first * step - pad):min(len(mono), (last + 1) * step + pad)]
+    # Loudness of the spoken part only: the pauses between words would lower it.
+    frame = max(1, rate // 50) * 2
+    energies = [voicelib.rms(mono[i:i + frame]) for i in range(0, len(mono), frame)]
+    loud = [e for e in energies if e >= threshold * 0.5] or energies
+    level = math.sqrt(sum(e * e for e in loud) / len(loud))
+    gain = db_to_amp(TARGET_RMS_DBFS) / level if level > 0 else 1
+    gain = min(gain, db_to_amp(PEAK_LIMIT_DBFS) / voicelib.peak(mono))
+    out = array("h", _resampled(_scaled(mono, gain), rate))
+    fade = min(len(out) // 2, max(1, int(FADE_SECONDS * voicelib.RATE)))
+    for i in range(fade):
+        k = i / fade
+        out[i] = int(out[i] * k)
+        out[-1 - i] = int(out[-1 - i] * k)
+    data = out.tobytes()
+    if voicelib.audioop:
+        return voicelib.audioop.tostereo(data, 2, 1, 1)
+    stereo = array("h")
+    for v in out:
+        stereo.extend((v, v))
+    return stereo.tobytes()
 
 
 def speak(text, voice, speed):
@@ -97,10 +113,10 @@ def speak(text, voice, speed):
         wav = Path(d) / "say.wav"
         subprocess.run(["espeak-ng", "-v", voice + VARIANT, "-s", str(speed), "-p", str(PITCH), "-w", str(wav), text],
                        check=True, capture_output=True)
-        rate, channels, _, samples = voicelib.read_wav(wav)
+        rate, channels, _, data = voicelib.read_wav_bytes(wav)
     if channels != 1:
-        samples = samples[::channels]
-    return rate, samples
+        data = array("h", array("h", data)[::channels]).tobytes()
+    return rate, data
 
 
 def make_clip(job):
@@ -113,7 +129,7 @@ def make_clip(job):
     for _ in range(4):
         rate, mono = speak(text, voice, speed)
         stereo = process(mono, rate)
-        seconds = len(stereo) / voicelib.CHANNELS / voicelib.RATE
+        seconds = len(stereo) / 2 / voicelib.CHANNELS / voicelib.RATE
         if kind != "name" or seconds < voicelib.NAME_MAX_SECONDS - 0.1:
             break
         speed = int(speed * 1.2)

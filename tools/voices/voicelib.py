@@ -2,8 +2,18 @@
 how each of our codes maps to a synthesiser voice, and reading and writing our WAV files."""
 
 import json
+import math
 import struct
+import warnings
+from array import array
 from pathlib import Path
+
+with warnings.catch_warnings():
+    warnings.simplefilter("ignore", DeprecationWarning)
+    try:
+        import audioop  # C speed for whole-buffer sums; Debian 12's Python has it
+    except ImportError:  # later Pythons: the same in plain Python, only slower
+        audioop = None
 
 # The languages the game has a recording place for, in the game's order.
 VOICE_LANGUAGES = [
@@ -59,8 +69,25 @@ def clip_path(out_dir, code, key):
     return Path(out_dir) / code / f"{key}.wav"
 
 
-def read_wav(path):
-    """(rate, channels, bits, list of samples interleaved) of a PCM WAV file."""
+def peak(data):
+    """Largest absolute 16-bit sample of little-endian PCM bytes."""
+    if audioop:
+        return audioop.max(data, 2)
+    a = array("h", data)
+    return max((abs(v) for v in a), default=0)
+
+
+def rms(data):
+    if not data:
+        return 0.0
+    if audioop:
+        return float(audioop.rms(data, 2))
+    a = array("h", data)
+    return math.sqrt(sum(v * v for v in a) / len(a))
+
+
+def read_wav_bytes(path):
+    """(rate, channels, bits, data bytes) of a 16-bit PCM WAV file."""
     raw = Path(path).read_bytes()
     if raw[:4] != b"RIFF" or raw[8:12] != b"WAVE":
         raise ValueError("not a WAV file")
@@ -78,12 +105,10 @@ def read_wav(path):
     tag, channels, rate, _, _, bits = fmt
     if tag != 1 or bits != 16:
         raise ValueError(f"not 16-bit PCM (format {tag}, {bits} bits)")
-    n = len(data) // 2
-    return rate, channels, bits, list(struct.unpack(f"<{n}h", data[:n * 2]))
+    return rate, channels, bits, data[:len(data) // 2 * 2]
 
 
-def write_wav(path, samples, rate=RATE, channels=CHANNELS):
-    data = struct.pack(f"<{len(samples)}h", *samples)
+def write_wav(path, data, rate=RATE, channels=CHANNELS):
     head = b"RIFF" + struct.pack("<I", 36 + len(data)) + b"WAVE"
     head += b"fmt " + struct.pack("<IHHIIHH", 16, 1, channels, rate, rate * channels * 2, channels * 2, 16)
     head += b"data" + struct.pack("<I", len(data))

@@ -1,0 +1,68 @@
+#include "menus/StoryCutscene.h"
+
+#include "platform/Engine.h"
+#include "platform/Localization.h"
+#include "platform/Prefs.h"
+
+namespace pairs {
+
+using platform::engine;
+
+bool StoryCutscene::WasSeen() { return engine().prefs().GetInt(kSeenPrefKey, 0) != 0; }
+
+namespace {
+bool IsPortraitScreen() {
+    platform::Vector2 s = engine().backend().ScreenSize();
+    return s.y > s.x;
+}
+}  // namespace
+
+template <class Layout>
+void StoryCutsceneOf<Layout>::OnAwake() {
+    Layout::OnAwake();
+    if (!SuitsScreen()) {
+        this->gameObject().SetActive(false);
+        return;
+    }
+    // Only a language with a voice of its own is spoken; others show the text in silence.
+    const std::string code = engine().localization().CurrentCode();
+    if (!LocalizedVoiceover::IS_ENABLED || !LocalizedVoiceover::HasVoiceField(code)) return;
+    for (int i = 0; i < this->conversation.Length() && i < lineVoiceovers.Length(); ++i) {
+        LocalizedVoiceover* voice = lineVoiceovers[size_t(i)].Get();
+        if (!voice) continue;
+        if (auto* clip = voice->FieldFor(code)) this->conversation[size_t(i)].audioVoiceover = *clip;
+    }
+}
+
+template <class Layout>
+void StoryCutsceneOf<Layout>::Start() {
+    if (engine().prefs().GetInt(StoryCutscene::kSeenPrefKey, 0) == 0) engine().prefs().SetInt(StoryCutscene::kSeenPrefKey, 1);
+    Layout::Start();
+}
+
+template <class Layout>
+void StoryCutsceneOf<Layout>::Leave(const char* scene) {
+    if (this->loadingLevelProgress && !this->loadingLevelProgress->failed) return;  // already on its way
+    this->loadingLevelProgress = engine().LoadSceneAsync(scene);
+    // A scene that cannot load leaves the story playable.
+    if (this->loadingLevelProgress && this->loadingLevelProgress->failed) this->loadingLevelProgress.reset();
+}
+
+template class StoryCutsceneOf<CutsceneHorizontal>;
+template class StoryCutsceneOf<CutsceneVertical>;
+
+void StoryCutsceneHorizontal::Describe(platform::TypeBuilder<StoryCutsceneHorizontal>& t) {
+    t.Base<CutsceneHorizontal>();
+    t.Field<platform::Array<platform::Ref<LocalizedVoiceover>>>("lineVoiceovers", &StoryCutsceneHorizontal::lineVoiceovers, CanBeEmpty | CanHaveNullElements);
+}
+PLATFORM_REGISTER_COMPONENT(StoryCutsceneHorizontal);
+bool StoryCutsceneHorizontal::SuitsScreen() const { return !IsPortraitScreen(); }
+
+void StoryCutsceneVertical::Describe(platform::TypeBuilder<StoryCutsceneVertical>& t) {
+    t.Base<CutsceneVertical>();
+    t.Field<platform::Array<platform::Ref<LocalizedVoiceover>>>("lineVoiceovers", &StoryCutsceneVertical::lineVoiceovers, CanBeEmpty | CanHaveNullElements);
+}
+PLATFORM_REGISTER_COMPONENT(StoryCutsceneVertical);
+bool StoryCutsceneVertical::SuitsScreen() const { return IsPortraitScreen(); }
+
+}  // namespace pairs

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+
+#include "audio/LocalizedVoiceover.h"
+#include "menus/Cutscene.h"
+#include "platform/Array.h"
+
+namespace pairs {
+
+// The story told before the first game: the pony welcomes the child and asks for help with the
+// mixed-up pictures. The scene holds it twice, once per layout; the one that does not suit the
+// screen's shape switches itself off when it is created. Each line is spoken in the player's
+// language where that language has a voice. At the end the difficulty screen comes; going back
+// from the first line or closing leads to the start screen.
+class StoryCutscene {
+public:
+    // Set once the story has been started, so that later presses of play go straight on.
+    static constexpr const char* kSeenPrefKey = "has_seen_story";
+    static bool WasSeen();
+    static constexpr const char* kSceneName = "Story";
+};
+
+template <class Layout>
+class StoryCutsceneOf : public Layout {
+public:
+    // One per line, in the order of the lines; an empty one leaves its line silent.
+    platform::Array<platform::Ref<LocalizedVoiceover>> lineVoiceovers;
+
+protected:
+    virtual bool SuitsScreen() const = 0;
+    void OnAwake() override;
+    void Start() override;
+    void SwitchToNextScene() override { Leave("DifficultySelection"); }
+    void SwitchToPrevScene() override { Leave("StartScreen"); }
+    void ExitCutscene() override { Leave("StartScreen"); }
+
+private:
+    void Leave(const char* scene);
+};
+
+class StoryCutsceneHorizontal : public StoryCutsceneOf<CutsceneHorizontal> {
+public:
+    static constexpr std::string_view kTypeName = "StoryCutsceneHorizontal";
+    static void Describe(platform::TypeBuilder<StoryCutsceneHorizontal>& t);
+
+protected:
+    bool SuitsScreen() const override;
+};
+
+class StoryCutsceneVertical : public StoryCutsceneOf<CutsceneVertical> {
+public:
+    static constexpr std::string_view kTypeName = "StoryCutsceneVertical";
+    static void Describe(platform::TypeBuilder<StoryCutsceneVertical>& t);
+
+protected:
+    bool SuitsScreen() const override;
+};
+
+}  // namespace pairs

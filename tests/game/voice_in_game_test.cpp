@@ -1,0 +1,169 @@
+// What the memory game says: the picture's name on every pair found, praise on a won round,
+// in the player's language, and nothing at all in a language without a voice. And the fade
+// that covers a new round dealt in place.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "GameScene.h"
+#include "audio/LocalizedVoiceover.h"
+#include "audio/MyAudioSettings.h"
+#include "effects/FadeInOutEffect.h"
+#include "game/Picture.h"
+#include "platform/Localization.h"
+
+namespace pairs::test {
+namespace {
+
+SceneOptions InLanguage(const std::string& code) {
+    SceneOptions o;
+    o.beforeStart = [code](GameMemory&) {
+        LocalizedVoiceover::IS_ENABLED = true;
+        platform::engine().localization().SetLanguage(code);
+    };
+    return o;
+}
+
+// The voice clips played, as "voices/CODE/KEY".
+std::vector<std::string> Voices(const GameScene& g, int* source = nullptr) {
+    std::vector<std::string> out;
+    for (auto& s : g.t.backend.sounds()) {
+        auto at = s.clipPath.find("voices/");
+        if (at == std::string::npos) continue;
+        out.push_back(s.clipPath.substr(at, s.clipPath.size() - at - 4));
+        if (source) *source = s.source;
+    }
+    return out;
+}
+
+std::string NameKeyOf(const GameScene& g, const CardMemory* card) {
+    std::string name = g.game->prefabsPictures[size_t(card->PictureIndex())]->gameObject().name;
+    name = name.substr(name.find('_') + 1);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
+    return "STR_PICTURE_" + name;
+}
+
+TEST(GameVoice, AFoundPairSaysThePicturesNameInTheLanguageWithAVoice) {
+    struct Case {
+        const char* lang;
+        bool spoken;
+    };
+    for (const Case c : {Case{"RU", true}, Case{"EN", true}, Case{"VI", false}, Case{"PT_BR", false}, Case{"ZH_TW", false}}) {
+        SCOPED_TRACE(c.lang);
+        GameScene g(InLanguage(c.lang));
+        g.Run(2.1f);  // the faces of the first round
+        CardMemory* a = g.Cards()[0];
+        CardMemory* b = g.MatchOf(a);
+        g.TapCard(a);
+        EXPECT_TRUE(Voices(g).empty()) << "not on the first card";
+        g.TapCard(b);
+        int source = -1;
+        auto voices = Voices(g, &source);
+        if (c.spoken) {
+            ASSERT_EQ(voices.size(), 1u);
+            EXPECT_EQ(voices[0], std::string("voices/") + c.lang + "/" + NameKeyOf(g, a));
+            EXPECT_EQ(source, g.game->GetComponent<platform::AudioSource>()->sourceId()) << "on the game's source";
+        } else {
+            EXPECT_TRUE(voices.empty());
+        }
+        // A wrong pair says nothing.
+        CardMemory* x = nullptr;
+        CardMemory* y = nullptr;
+        for (auto* card : g.Cards())
+            if (card != a && card != b && !x) x = card;
+        for (auto* card : g.Cards())
+            if (card != a && card != b && card != x && card->PictureIndex() != x->PictureIndex() && !y) y = card;
+        g.TapCard(x);
+        g.TapCard(y);
+        EXPECT_EQ(Voices(g).size(), voices.size());
+        EXPECT_EQ(Errors(), 0) << "no line per pair in a language without a voice";
+    }
+}
+
+TEST(GameVoice, SilentWhileTheSwitchOrTheSoundIsOff) {
+    for (bool soundOff : {false, true}) {
+        SCOPED_TRACE(soundOff ? "sound off" : "voice switch off");
+        SceneOptions o;
+        o.beforeStart = [soundOff](GameMemory&) {
+            LocalizedVoiceover::IS_ENABLED = soundOff;
+            if (soundOff) MyAudioSettings::SetSoundOn(false);
+        };
+        GameScene g(o);
+        g.Run(2.1f);
+        CardMemory* a = g.Cards()[0];
+        g.TapCard(a);
+        g.TapCard(g.MatchOf(a));
+        EXPECT_TRUE(Voices(g).empty());
+        EXPECT_EQ(Errors(), 0);
+    }
+}
+
+// All pairs of a round, found one after another.
+std::vector<CardMemory*> PairOrder(const GameScene& g) {
+    std::vector<CardMemory*> order;
+    for (auto* c : g.Cards())
+        if (std::find(order.begin(), order.end(), c) == order.end()) {
+            order.push_back(c);
+            order.push_back(g.MatchOf(c));
+        }
+    return order;
+}
+
+TEST(GameVoice, AWonRoundIsPraisedAfterTheLastName) {
+    GameScene g(InLanguage("DE"));
+    g.Run(2.1f);
+    for (auto* c : PairOrder(g)) g.TapCard(c);
+    auto voices = Voices(g);
+    ASSERT_EQ(voices.size(), 3u) << "three names";
+    g.Run(0.3f);
+    EXPECT_EQ(Voices(g).size(), 3u) << "not over the last name";
+    g.Run(1.5f);
+    voices = Voices(g);
+    ASSERT_EQ(voices.size(), 4u);
+    EXPECT_EQ(voices[3].rfind("voices/DE/STR_PRAISE_", 0), 0u) << voices[3];
+}
+
+TEST(GameVoice, PraiseIsPickedAmongItsAlternatives) {
+    // Many won rounds (the W key), in a row: every praise comes up.
+    GameScene g(InLanguage("EN"));
+    std::vector<std::string> heard;
+    for (int round = 0; round < 24; ++round) {
+        g.t.backend.Key(platform::KeyCode::W);
+        g.Run(2.5f);
+    }
+    for (auto& v : Voices(g))
+        if (std::find(heard.begin(), heard.end(), v) == heard.end()) heard.push_back(v);
+    EXPECT_EQ(heard.size(), 4u);
+}
+
+TEST(GameVoice, TheNewRoundIsDealtUnderAFullShadeAndOnTime) {
+    GameScene g;
+    g.Run(2.1f);
+    for (auto* c : PairOrder(g)) g.TapCard(c);
+    const double wonAt = g.t.engine->time();
+    std::vector<int> before;
+    for (auto* c : g.Cards()) before.push_back(c->PictureIndex());
+    bool dealt = false;
+    while (!dealt && g.t.engine->time() < wonAt + 3) {
+        g.t.Frames(1);
+        std::vector<int> now;
+        for (auto* c : g.Cards()) now.push_back(c->PictureIndex());
+        if (g.Sounds("new_round") < 2) continue;
+        dealt = true;
+        EXPECT_NEAR(g.t.engine->time() - wonAt, 2.0, 0.05) << "the round still comes 2 s after the win";
+        auto* fade = g.t.engine->FindObjectOfType<FadeInOutEffect>();
+        ASSERT_NE(fade, nullptr);
+        ASSERT_NE(fade->Shade(), nullptr);
+        EXPECT_EQ(fade->Shade()->GetComponent<platform::Sprite>()->color.a, fade->fadedInAlpha)
+            << "the cards change only behind the full shade";
+    }
+    EXPECT_TRUE(dealt);
+    g.Run(1.5f);
+    EXPECT_EQ(g.t.engine->FindObjectOfType<FadeInOutEffect>(), nullptr) << "and it clears by itself";
+}
+
+}  // namespace
+}  // namespace pairs::test
