@@ -667,7 +667,8 @@ void Engine::ProcessDestroys(bool all) {
 //  4. Start for components that have not had it;
 //  5. Update in creation order, then timed sequences whose wait is over;
 //  6. LateUpdate;
-//  7. GUI repaint pass, back to front, after the world sprites;
+//  7. GUI repaint pass, back to front; the world sprites go between the GUI drawn behind
+//     the world (backgrounds) and the rest of the GUI;
 //  8. present;
 //  9. deferred destroys.
 void Engine::Step(float dt) {
@@ -729,8 +730,12 @@ void Engine::Step(float dt) {
     }
     // 7
     drawList_.Clear();
+    size_t behind = RunGuiRepaint();
+    size_t guiCount = drawList_.commands.size();
     RenderWorld();
-    RunGuiRepaint();
+    // Backgrounds drawn by the GUI go under the world, the rest of the GUI over it.
+    std::rotate(drawList_.commands.begin() + long(behind), drawList_.commands.begin() + long(guiCount),
+                drawList_.commands.end());
     // 8
     backend_.Present(drawList_);
     // 9
@@ -760,7 +765,8 @@ std::vector<Component*> Engine::GuiComponents(bool frontFirst) {
     return list;
 }
 
-void Engine::RunGuiPass(const GUIEvent& e, bool frontFirst, DrawList* list) {
+size_t Engine::RunGuiPass(const GUIEvent& e, bool frontFirst, DrawList* list) {
+    size_t behindWorld = 0;
     auto comps = GuiComponents(frontFirst);
     std::vector<Ref<Component>> refs(comps.begin(), comps.end());
     gui_->BeginPass(e, list);
@@ -770,7 +776,9 @@ void Engine::RunGuiPass(const GUIEvent& e, bool frontFirst, DrawList* list) {
         gui_->BeginComponent(c);
         c->OnGUI();
         c->guiDepth_ = gui_->EndComponent();
+        if (list && c->guiDepth_ >= GUI::kBehindWorldDepth) behindWorld = list->commands.size();
     }
+    return behindWorld;
 }
 
 void Engine::RunGuiInputPasses() {
@@ -814,11 +822,11 @@ void Engine::RunGuiInputPasses() {
     }
 }
 
-void Engine::RunGuiRepaint() {
+size_t Engine::RunGuiRepaint() {
     GUIEvent g;
     g.type = EventType::Repaint;
     g.mousePosition = lastPointer_;
-    RunGuiPass(g, false, &drawList_);
+    return RunGuiPass(g, false, &drawList_);
 }
 
 void Engine::RenderWorld() {
@@ -827,25 +835,83 @@ void Engine::RenderWorld() {
     drawList_.clearColor = cam->backgroundColor;
     Vector2 screen = backend_.ScreenSize();
     struct Item {
-        Sprite* s;
+        Component* c;
         float z;
+        int32_t order;
     };
     std::vector<Item> items;
     for (auto* c : components_) {
-        if (!c || c->type_ != &TypeOf<Sprite>()) continue;
-        auto* s = static_cast<Sprite*>(c);
-        if (!s->isActiveAndEnabled() || !s->texture) continue;
-        items.push_back({s, s->transform().position().z});
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (c->type_->IsA(TypeOf<Sprite>())) {
+            auto* s = static_cast<Sprite*>(c);
+            if (s->drawsThroughMesh()) continue;
+            if (!s->texture && !s->CurrentDefinition()) continue;
+            items.push_back({s, s->transform().position().z, s->sortingOrder});
+        } else if (c->type_ == &TypeOf<MeshRenderer>()) {
+            auto* r = static_cast<MeshRenderer*>(c);
+            auto* h = r->gameObject().GetComponent<MeshHolder>();
+            if (!h || !h->mesh || h->mesh->vertices.empty()) continue;
+            items.push_back({r, r->transform().position().z, r->sortingOrder});
+        }
     }
     // Far first; equal depth by sorting order, then creation order.
     std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
         if (a.z != b.z) return a.z > b.z;
-        return a.s->sortingOrder < b.s->sortingOrder;
+        return a.order < b.order;
     });
     float ppu = screen.y / (2 * cam->orthographicSize);
     Vector3 cp = cam->transform().position();
+    auto project = [&](Vector3 w) -> Vector2 { return {(w.x - cp.x) * ppu + screen.x / 2, screen.y / 2 - (w.y - cp.y) * ppu}; };
+    // Our corner order (bottom-left, bottom-right, top-left, top-right) to the draw list's
+    // (top-left, top-right, bottom-right, bottom-left); texture v turned to run down.
+    auto addCorners = [&](const Transform& tr, const Vector3* pos, const Vector2* uv, const Texture* tex, Color col) {
+        static constexpr int kOrder[4] = {2, 3, 1, 0};
+        DrawCommand cmd;
+        cmd.kind = DrawCommand::Kind::Quad;
+        for (int k = 0; k < 4; ++k) {
+            cmd.corners[k] = project(tr.TransformPoint(pos[kOrder[k]]));
+            cmd.uv[k] = {uv[kOrder[k]].x, 1 - uv[kOrder[k]].y};
+        }
+        cmd.texture = tex;
+        cmd.color = col;
+        drawList_.commands.push_back(std::move(cmd));
+    };
     for (auto& it : items) {
-        Sprite* s = it.s;
+        if (it.c->type_ == &TypeOf<MeshRenderer>()) {
+            auto* r = static_cast<MeshRenderer*>(it.c);
+            const Mesh& m = *r->gameObject().GetComponent<MeshHolder>()->mesh;
+            const Transform& tr = r->transform();
+            Color col = m.colors.empty() ? Color{} : m.colors[0];
+            auto uvOf = [&](size_t i) { return i < m.uv.size() ? m.uv[i] : Vector2{}; };
+            const std::vector<int>& t = m.triangles;
+            if (m.vertices.size() == 4 && t == std::vector<int>{0, 3, 1, 2, 3, 0}) {
+                Vector2 uv[4] = {uvOf(0), uvOf(1), uvOf(2), uvOf(3)};
+                addCorners(tr, m.vertices.data(), uv, r->sharedMaterial.get(), col);
+                continue;
+            }
+            // Any other triangle list: one quad per triangle, its last corner doubled.
+            for (size_t i = 0; i + 2 < t.size(); i += 3) {
+                size_t a = size_t(t[i]), b = size_t(t[i + 1]), c = size_t(t[i + 2]);
+                if (a >= m.vertices.size() || b >= m.vertices.size() || c >= m.vertices.size()) continue;
+                Vector3 pos[4] = {m.vertices[c], m.vertices[c], m.vertices[a], m.vertices[b]};
+                Vector2 uv[4] = {uvOf(c), uvOf(c), uvOf(a), uvOf(b)};
+                addCorners(tr, pos, uv, r->sharedMaterial.get(), col);
+            }
+            continue;
+        }
+        auto* s = static_cast<Sprite*>(it.c);
+        if (const SpriteDefinition* d = s->CurrentDefinition()) {
+            if (d->positions.size() != 4 || d->uvs.size() != 4) continue;
+            Vector3 pos[4];
+            Vector2 uv[4];
+            for (size_t k = 0; k < 4; ++k) {
+                pos[k] = d->positions[k].Scaled(s->scale);
+                uv[k] = d->uvs[k];
+            }
+            Color col = s->color;
+            addCorners(s->transform(), pos, uv, d->material.get(), col);
+            continue;
+        }
         Vector3 p = s->transform().position();
         Vector3 sc = s->transform().lossyScale();
         float rot = s->transform().worldRotationZ() * 3.14159265f / 180.f;

@@ -147,9 +147,10 @@ private:
     void FreeComponent(Component* c);
     void Register(Component* c);
     std::vector<Component*> GuiComponents(bool frontFirst);
-    void RunGuiPass(const GUIEvent& e, bool frontFirst, DrawList* list);
+    // Returns how many of the list's commands come from GUI drawn behind the world.
+    size_t RunGuiPass(const GUIEvent& e, bool frontFirst, DrawList* list);
     void RunGuiInputPasses();
-    void RunGuiRepaint();
+    size_t RunGuiRepaint();
     void RenderWorld();
     bool staging_ = false;
     bool inFrame_ = false;

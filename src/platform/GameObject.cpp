@@ -40,6 +40,27 @@ Vector3 Transform::position() const {
     return p;
 }
 
+Vector3 Transform::TransformPoint(Vector3 local) const {
+    Vector3 p = local;
+    for (const GameObject* a = &owner_; a; a = a->parent_) {
+        auto& t = a->transform;
+        p = Rotate(p.Scaled(t.localScale), t.localRotation.z) + t.localPosition;
+    }
+    return p;
+}
+
+Quaternion Transform::rotation() const {
+    Quaternion q = Quaternion::Euler(localRotation);
+    for (auto* p = owner_.parent_; p; p = p->parent_) q = Quaternion::Euler(p->transform.localRotation) * q;
+    return q;
+}
+
+void Transform::SetRotation(Quaternion world) {
+    Quaternion parentWorld;
+    if (owner_.parent_) parentWorld = owner_.parent_->transform.rotation();
+    localRotation = (parentWorld.Inverse() * world).ToEuler();
+}
+
 void Transform::SetPosition(Vector3 world) {
     GameObject* p = owner_.parent_;
     if (!p) {

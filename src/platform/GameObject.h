@@ -24,6 +24,10 @@ public:
     Vector3 localScale = {1, 1, 1};
     Vector3 lossyScale() const;
     float worldRotationZ() const;
+    // A point of this object's own space in world space (scale, turn about z, move, up the parents).
+    Vector3 TransformPoint(Vector3 local) const;
+    Quaternion rotation() const;  // world
+    void SetRotation(Quaternion world);
 
     GameObject* parent() const;
     // Moves the object under a new parent (or to its scene's roots with nullptr).

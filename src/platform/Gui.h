@@ -63,6 +63,8 @@ enum class ScaleMode { StretchToFill, ScaleToFit, ScaleAndCrop };
 class GUI {
 public:
     // Static front for component code; the state lives in the engine.
+    // GUI drawn at this depth or further back lies behind the world's sprites: backgrounds.
+    static constexpr int kBehindWorldDepth = 100;
     static int depth();
     static void SetDepth(int d);
     static std::shared_ptr<GUISkin> skin();

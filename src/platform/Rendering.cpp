@@ -1,5 +1,6 @@
 #include "platform/Rendering.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,61 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
 }
 PLATFORM_REGISTER_COMPONENT(Camera);
 
+void SpriteDefinition::Describe(TypeBuilder<SpriteDefinition>& t) {
+    t.Field("name", &SpriteDefinition::name);
+    t.Field("positions", &SpriteDefinition::positions);
+    t.Field("uvs", &SpriteDefinition::uvs);
+    t.Field("material", &SpriteDefinition::material);
+    t.Field("flipped", &SpriteDefinition::flipped);
+}
+
+void SpriteCollection::Describe(TypeBuilder<SpriteCollection>& t) {
+    t.Base<Component>();
+    t.Field("spriteDefinitions", &SpriteCollection::spriteDefinitions);
+    t.Field("premultipliedAlpha", &SpriteCollection::premultipliedAlpha);
+}
+PLATFORM_REGISTER_COMPONENT(SpriteCollection);
+
+SpriteDefinition SpriteCollection::MakeQuad(std::shared_ptr<Texture> tex, Vector2 size, bool flipped) {
+    SpriteDefinition d;
+    d.material = std::move(tex);
+    float hw = size.x / 2, hh = size.y / 2;
+    d.positions = {{-hw, -hh, 0}, {hw, -hh, 0}, {-hw, hh, 0}, {hw, hh, 0}};
+    d.uvs = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    d.flipped = flipped;
+    return d;
+}
+
+void Mesh::Clear() {
+    vertices.clear();
+    uv.clear();
+    colors.clear();
+    triangles.clear();
+    bounds = {};
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices.empty()) {
+        bounds = {};
+        return;
+    }
+    bounds = {vertices[0], vertices[0]};
+    for (auto& v : vertices) {
+        bounds.min = {std::min(bounds.min.x, v.x), std::min(bounds.min.y, v.y), std::min(bounds.min.z, v.z)};
+        bounds.max = {std::max(bounds.max.x, v.x), std::max(bounds.max.y, v.y), std::max(bounds.max.z, v.z)};
+    }
+}
+
+void MeshHolder::Describe(TypeBuilder<MeshHolder>& t) { t.Base<Component>(); }
+PLATFORM_REGISTER_COMPONENT(MeshHolder);
+
+void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
+    t.Base<Component>();
+    t.Field("sharedMaterial", &MeshRenderer::sharedMaterial);
+    t.Field("sortingOrder", &MeshRenderer::sortingOrder);
+}
+PLATFORM_REGISTER_COMPONENT(MeshRenderer);
+
 void Sprite::Describe(TypeBuilder<Sprite>& t) {
     t.Base<Component>();
     t.Field("texture", &Sprite::texture);
@@ -22,8 +78,47 @@ void Sprite::Describe(TypeBuilder<Sprite>& t) {
     t.Field("flipX", &Sprite::flipX);
     t.Field("flipY", &Sprite::flipY);
     t.Field("sortingOrder", &Sprite::sortingOrder);
+    t.Field("collection", &Sprite::collection);
+    t.Field("spriteId", &Sprite::spriteId);
+    t.Field("scale", &Sprite::scale);
 }
 PLATFORM_REGISTER_COMPONENT(Sprite);
+
+const SpriteDefinition* Sprite::CurrentDefinition() const {
+    SpriteCollection* c = collection.Get();
+    if (!c || spriteId < 0 || spriteId >= c->count()) return nullptr;
+    return &c->spriteDefinitions[size_t(spriteId)];
+}
+
+Bounds Sprite::localBounds() const {
+    if (const SpriteDefinition* d = CurrentDefinition()) {
+        if (d->positions.empty()) return {};
+        Bounds b{d->positions[0].Scaled(scale), d->positions[0].Scaled(scale)};
+        for (auto& p0 : d->positions) {
+            Vector3 p = p0.Scaled(scale);
+            b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y), std::min(b.min.z, p.z)};
+            b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y), std::max(b.max.z, p.z)};
+        }
+        return b;
+    }
+    return {{-size.x / 2, -size.y / 2, 0}, {size.x / 2, size.y / 2, 0}};
+}
+
+void Sprite::SetColor(Color c) {
+    color = c;
+    UpdateColors();
+}
+
+void Sprite::SetScale(Vector3 s) {
+    scale = s;
+    UpdateGeometry();
+}
+
+void Sprite::SetSpriteId(int32_t id) {
+    spriteId = id;
+    UpdateGeometry();
+    UpdateMaterial();
+}
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& t) {
     t.Base<Component>();

@@ -1,5 +1,7 @@
 #pragma once
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Math.h"
@@ -24,7 +26,69 @@ public:
     Ray ScreenPointToRay(Vector3 screen) const;
 };
 
-// A sprite of the sprite toolkit: a textured rectangle of a given size in world units.
+// One picture of a sprite collection: where its corners sit in the sprite's own space and
+// where it lies in its atlas. Corners and atlas points are in the same order: 0 bottom-left,
+// 1 bottom-right, 2 top-left, 3 top-right. Atlas v runs up from the bottom of the image.
+struct SpriteDefinition {
+    static constexpr std::string_view kTypeName = "SpriteDefinition";
+    static void Describe(TypeBuilder<SpriteDefinition>& t);
+
+    std::string name;
+    Array<Vector3> positions;
+    Array<Vector2> uvs;
+    std::shared_ptr<Texture> material;
+    // Stored turned by a quarter in the atlas: the picture's x runs along the atlas v axis.
+    bool flipped = false;
+};
+
+// A set of sprite pictures sharing a way of blending; kept on a template and shared by sprites.
+class SpriteCollection : public Component {
+public:
+    static constexpr std::string_view kTypeName = "SpriteCollection";
+    static void Describe(TypeBuilder<SpriteCollection>& t);
+
+    Array<SpriteDefinition> spriteDefinitions;
+    // The atlas colours are multiplied by their alpha; vertex colours follow suit.
+    bool premultipliedAlpha = false;
+
+    int count() const { return spriteDefinitions.Length(); }
+    // Four corners at (±w/2, ±h/2) with the whole texture.
+    static SpriteDefinition MakeQuad(std::shared_ptr<Texture> tex, Vector2 size, bool flipped = false);
+};
+
+// Triangles with per-vertex texture coordinates and colours, in the owner's own space.
+class Mesh {
+public:
+    std::vector<Vector3> vertices;
+    std::vector<Vector2> uv;  // v up from the bottom of the image
+    std::vector<Color> colors;
+    std::vector<int> triangles;
+    Bounds bounds;
+
+    void Clear();
+    void RecalculateBounds();
+};
+
+// Holds the mesh an object draws.
+class MeshHolder : public Component {
+public:
+    static constexpr std::string_view kTypeName = "MeshHolder";
+    static void Describe(TypeBuilder<MeshHolder>& t);
+    std::shared_ptr<Mesh> mesh;
+};
+
+// Draws the mesh of the holder on its object with a texture, through the backend's geometry.
+class MeshRenderer : public Component {
+public:
+    static constexpr std::string_view kTypeName = "MeshRenderer";
+    static void Describe(TypeBuilder<MeshRenderer>& t);
+    std::shared_ptr<Texture> sharedMaterial;
+    int32_t sortingOrder = 0;
+};
+
+// A sprite of the sprite toolkit. Without a collection it is a textured rectangle of `size`
+// world units; with one it shows picture `spriteId` of the collection, its corners scaled by
+// `scale`. Classes that build their own mesh override the refresh hooks.
 class Sprite : public Component {
 public:
     static constexpr std::string_view kTypeName = "Sprite";
@@ -35,9 +99,32 @@ public:
     Color color{1, 1, 1, 1};
     bool flipX = false, flipY = false;
     int32_t sortingOrder = 0;  // among sprites at the same depth
+    Ref<SpriteCollection> collection;
+    int32_t spriteId = 0;
+    Vector3 scale{1, 1, 1};
 
     // World-space rectangle (x, y = bottom-left corner) with the object's scale applied.
     Rect bounds() const;
+    // The box of the sprite in its object's own space.
+    Bounds localBounds() const;
+    // The current picture of the collection, or null.
+    const SpriteDefinition* CurrentDefinition() const;
+    bool premultipliedAlpha() const { return collection && collection->premultipliedAlpha; }
+
+    // Changing what the sprite shows refreshes it through the hooks.
+    void SetColor(Color c);
+    void SetScale(Vector3 s);
+    void SetSpriteId(int32_t id);
+
+    // Refresh hooks, in slot order. A plain sprite is drawn straight from its fields.
+    virtual void UpdateMaterial() {}
+    virtual void UpdateColors() {}
+    virtual void UpdateVertices() {}
+    virtual void UpdateGeometry() {}
+    virtual int GetCurrentVertexCount() const { return 4; }
+    virtual void Build() {}
+    // True where the sprite draws through the mesh holder on its object instead.
+    virtual bool drawsThroughMesh() const { return false; }
 };
 
 class BoxCollider : public Component {
