@@ -2,6 +2,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/PerRun.h"
 
 namespace pairs {
 
@@ -15,7 +16,6 @@ uint64_t KeyOf(const platform::Object* o) { return (uint64_t(o->Slot()) << 32) |
 
 // The pool's tables. They belong to one run of the engine: a new engine starts them empty.
 struct Tables {
-    uint64_t run = 0;
     std::map<uint64_t, std::unique_ptr<SceneObjectsPool::Pool>> pools;
     std::unordered_map<uint64_t, SceneObjectsPool::Pool*> hostPoolOfObject;
     uint64_t made = 0;
@@ -23,15 +23,14 @@ struct Tables {
 
 Tables& T() {
     static Tables t;
-    uint64_t run = engine().runId();
-    if (t.run != run) {
-        t.pools.clear();
-        t.hostPoolOfObject.clear();
-        t.made = 0;
-        t.run = run;
-    }
     return t;
 }
+
+PLATFORM_PER_RUN_RESET([] {
+    T().pools.clear();
+    T().hostPoolOfObject.clear();
+    T().made = 0;
+});
 
 }  // namespace
 
