@@ -133,4 +133,12 @@ uint64_t SceneObjectsPool::instancesMade() { return T().made; }
 size_t SceneObjectsPool::availableCount(GameObject* prefab) { return prefab ? PoolOf(prefab).available.size() : 0; }
 size_t SceneObjectsPool::takenCount(GameObject* prefab) { return prefab ? PoolOf(prefab).taken.size() : 0; }
 
+std::vector<GameObject*> SceneObjectsPool::TakenInstances(GameObject* prefab) {
+    std::vector<GameObject*> out;
+    if (!prefab) return out;
+    for (auto& [key, ref] : PoolOf(prefab).taken)
+        if (GameObject* o = ref.Get()) out.push_back(o);
+    return out;
+}
+
 }  // namespace pairs

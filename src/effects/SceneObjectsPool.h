@@ -33,6 +33,8 @@ public:
     static uint64_t instancesMade();
     static size_t availableCount(platform::GameObject* prefab);
     static size_t takenCount(platform::GameObject* prefab);
+    // The live instances of a template that are handed out now.
+    static std::vector<platform::GameObject*> TakenInstances(platform::GameObject* prefab);
 
 private:
     static Pool& PoolOf(platform::GameObject* prefab);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "audio/AudioUtils.h"
+#include "effects/Celebration.h"
+#include "effects/SceneObjectsPool.h"
 #include "effects/FadeInOutEffect.h"
 #include "framework/Assets.h"
 #include "framework/GameVersion.h"
@@ -14,6 +16,7 @@
 namespace pairs {
 
 using platform::engine;
+using platform::GameObject;
 using platform::Vector3;
 
 bool Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY = platform::PerRunStart(AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY, true);
@@ -56,6 +59,16 @@ void Game::OnAwake() {
         platform::GameObject* go = engine().Instantiate(assets->prefabTimerDisplay->gameObject(), {0, 0, 0}, {0, 0, 0});
         timerDisplay = go->GetComponent<TimerDisplay>();
     }
+    // Every celebration and its pieces are made now, so that a won round makes nothing.
+    if (assets)
+        for (auto& effect : assets->prefabsGameWonParticleEffects)
+            if (GameObject* e = effect.Get()) Celebration::Preallocate(e);
+}
+
+void Game::EndCelebrations() {
+    if (Assets* assets = Assets::Instance())
+        for (auto& effect : assets->prefabsGameWonParticleEffects)
+            if (GameObject* e = effect.Get()) Celebration::EndAll(e);
 }
 
 void Game::Start() {
@@ -97,7 +110,7 @@ void Game::OnRoundWon() {
         if (!effects.empty()) {
             int i = engine().RandomRange(0, effects.Length());
             if (platform::GameObject* effect = effects[size_t(i)].Get())
-                engine().Instantiate(*effect, transform().position() + Vector3{0, 0, 1}, {0, 0, 0});
+                SceneObjectsPool::GetObjectInstance(effect, transform().position() + Vector3{0, 0, 1}, {0, 0, 0});
         }
     }
     if (AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY) StartSequence(LoadNextSceneAfterDelay());
@@ -125,6 +138,7 @@ void Game::LoadNextScene() {
     std::optional<std::string> next = ScenesNavigation::GetNextSceneForScene(engine().activeSceneName());
     if (!next) {
         isRoundWon = false;
+        EndCelebrations();  // nothing of the last round's celebration stays into the next
         StartNewRound();
         if (Assets* assets = Assets::Instance()) PlaySound(assets->audioNewRound);
         return;

@@ -101,6 +101,7 @@ private:
     void DrawNextButton();
 
     void LoadNextScene();
+    void EndCelebrations();
     platform::Sequence LoadNextSceneAfterDelay();
     void LoadPrevScene();
 };

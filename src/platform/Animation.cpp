@@ -22,6 +22,7 @@ void AnimationClip::Describe(TypeBuilder<AnimationClip>& t) {
     t.Field("frames", &AnimationClip::frames);
     t.Field("frameTime", &AnimationClip::frameTime);
     t.Field("keys", &AnimationClip::keys);
+    t.Field("relative", &AnimationClip::relative);
 }
 
 float AnimationClip::length() const {
@@ -52,11 +53,12 @@ bool Animation::Play(const std::string& name) {
     if (!c) return false;
     int layer = c->layer;
     std::erase_if(playing_, [&](const State& s) { return clips[s.clip].layer == layer; });
-    playing_.push_back({idx, 0});
+    auto& tr = transform();
+    playing_.push_back({idx, 0, tr.localPosition, tr.localScale, tr.localRotation.z});
     auto it = std::find_if(starts_.begin(), starts_.end(), [&](auto& p) { return p.first == name; });
     if (it == starts_.end()) starts_.push_back({name, 1});
     else ++it->second;
-    Apply(*c, 0);
+    Apply(playing_.back(), 0);
     return true;
 }
 
@@ -75,7 +77,8 @@ int Animation::timesStarted(const std::string& name) const {
 void Animation::Stop() { playing_.clear(); }
 
 void Animation::OnEnable() {
-    if (!playAutomatically.empty() && !IsPlaying(playAutomatically)) Play(playAutomatically);
+    // From the start each time: a pooled object handed out again plays its clip afresh.
+    if (!playAutomatically.empty()) Play(playAutomatically);
 }
 
 void Animation::Update() {
@@ -86,17 +89,18 @@ void Animation::Update() {
         s.time += dt;
         float len = c.length();
         if (s.time >= len && !c.loop) {
-            Apply(c, len);
+            Apply(s, len);
             playing_.erase(playing_.begin() + long(i));
             continue;
         }
         if (len > 0 && c.loop) s.time = std::fmod(s.time, len);
-        Apply(c, s.time);
+        Apply(s, s.time);
         ++i;
     }
 }
 
-void Animation::Apply(const AnimationClip& c, float time) {
+void Animation::Apply(const State& s, float time) {
+    const AnimationClip& c = clips[s.clip];
     if (!c.frames.empty() && c.frameTime > 0) {
         size_t n = c.frames.size();
         size_t f = std::min(n - 1, size_t(std::max(0.f, time) / c.frameTime));
@@ -118,9 +122,16 @@ void Animation::Apply(const AnimationClip& c, float time) {
         scl |= key.scale != Vector3{1, 1, 1};
     }
     auto& tr = transform();
-    if (pos) tr.localPosition = a.position + (b.position - a.position) * f;
-    if (rot) tr.localRotation.z = a.rotationZ + (b.rotationZ - a.rotationZ) * f;
-    if (scl) tr.localScale = a.scale + (b.scale - a.scale) * f;
+    Vector3 p = a.position + (b.position - a.position) * f, sc = a.scale + (b.scale - a.scale) * f;
+    float r = a.rotationZ + (b.rotationZ - a.rotationZ) * f;
+    if (c.relative) {
+        p = s.basePosition + p;
+        sc = s.baseScale.Scaled(sc);
+        r += s.baseRotationZ;
+    }
+    if (pos) tr.localPosition = p;
+    if (rot) tr.localRotation.z = r;
+    if (scl) tr.localScale = sc;
 }
 
 }  // namespace platform

@@ -34,6 +34,8 @@ struct AnimationClip {
     // Poses in time order, blended linearly between them. A clip moves only the parts of the
     // pose (position, turn, scale) that some key of it moves away from rest.
     Array<AnimationKey> keys;
+    // Keys move the object from where the clip found it, instead of to fixed places.
+    bool relative = false;
 
     float length() const;
 };
@@ -61,9 +63,11 @@ private:
     struct State {
         size_t clip;
         float time;
+        Vector3 basePosition, baseScale;
+        float baseRotationZ;
     };
     const AnimationClip* Find(const std::string& name, size_t* index = nullptr) const;
-    void Apply(const AnimationClip& c, float time);
+    void Apply(const State& s, float time);
     std::vector<State> playing_;
     std::vector<std::pair<std::string, int>> starts_;
 };

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "TestEngine.h"
-#include "effects/CelebrationEffect.h"
+#include "effects/Celebration.h"
 #include "game/CardMemory.h"
 #include "game/Game.h"
 #include "game/GameMemory.h"
@@ -107,7 +107,7 @@ public:
         return n;
     }
     TimerDisplay* Timer() const { return t.engine->FindObjectOfType<TimerDisplay>(); }
-    int Effects() const { return int(t.engine->FindObjectsOfType(platform::TypeOf<CelebrationEffect>()).size()); }
+    int Effects() const { return int(t.engine->FindObjectsOfType(platform::TypeOf<Celebration>()).size()); }
 
     SceneEngine t;
     bool loaded = false;

@@ -505,8 +505,9 @@ TEST(GameMemoryScene, TheBackgroundIsDrawnFirstAndEachPictureOverItsFace) {
     std::vector<std::string> order;
     for (auto& cmd : g.t.backend.lastFrame().commands)
         if (cmd.texture) order.push_back(cmd.texture->path);
-    ASSERT_FALSE(order.empty());
-    EXPECT_EQ(order.front(), "textures/background.svg");
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], "textures/bg/background_0.svg") << "the background's tiles come first";
+    EXPECT_EQ(order[1], "textures/bg/background_1.svg");
     auto firstPicture = std::find_if(order.begin(), order.end(),
                                      [](const std::string& p) { return p.rfind("textures/pictures/", 0) == 0; });
     EXPECT_EQ(std::count(order.begin(), firstPicture, "textures/card_front.svg"), 6) << "all faces before any picture";
@@ -608,7 +609,7 @@ TEST(GameMemoryScene, TheCelebrationIsPlacedOneUnitDeeperThanTheGameWithNoTurn) 
     const platform::Vector3 at = cam.position();
     g.t.backend.Key(KeyCode::W);
     g.t.Frames(1);
-    auto* effect = g.t.engine->FindObjectOfType<CelebrationEffect>();
+    auto* effect = g.t.engine->FindObjectOfType<Celebration>();
     ASSERT_TRUE(effect);
     const auto& tr = effect->transform();
     EXPECT_NEAR(tr.position().x, at.x, 1e-5);

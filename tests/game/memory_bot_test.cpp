@@ -7,6 +7,7 @@
 #include <set>
 
 #include "GameScene.h"
+#include "effects/SceneObjectsPool.h"
 
 using namespace pairs;
 using pairs::test::GameScene;
@@ -99,6 +100,7 @@ TEST(MemoryBot, AThousandRoundsOf24CardsNeverWinEarlyNeverLoseACardAndLeakNothin
     std::vector<platform::Ref<CardMemory>> refs(cards.begin(), cards.end());
     Bot bot(g);
     size_t liveAtRound2 = 0, componentsAtRound2 = 0, sequencesAtRound2 = 0;
+    uint64_t madeAtRound2 = 0;
     const int kRounds = 1000;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -114,7 +116,9 @@ TEST(MemoryBot, AThousandRoundsOf24CardsNeverWinEarlyNeverLoseACardAndLeakNothin
             liveAtRound2 = live;
             componentsAtRound2 = comps;
             sequencesAtRound2 = seqs;
+            madeAtRound2 = SceneObjectsPool::instancesMade();
         } else if (round > 2) {
+            ASSERT_EQ(SceneObjectsPool::instancesMade(), madeAtRound2) << "a won round's celebration makes nothing new";
             ASSERT_EQ(live, liveAtRound2);
             ASSERT_EQ(comps, componentsAtRound2);
             ASSERT_EQ(seqs, sequencesAtRound2);

@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "effects/CelebrationEffect.h"
+#include "effects/Celebration.h"
+#include "effects/SceneObjectsPool.h"
 #include "framework/Assets.h"
 #include "game/CardMemory.h"
 #include "game/GameMemory.h"
@@ -170,21 +171,21 @@ void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
     auto* assets = pairs::Assets::Instance();
     if (!assets || assets->prefabsGameWonParticleEffects.empty()) return state.SkipWithError("no celebrations");
     size_t next = 0;
-    int particles = 0;
+    size_t draws = 0;
     uint64_t rastersBefore = b.backend->Stats().svgRasters;
     for (auto _ : state) {
-        if (!b.engine->FindObjectOfType<pairs::CelebrationEffect>()) {
+        if (!b.engine->FindObjectOfType<pairs::Celebration>()) {
             state.PauseTiming();
             auto& effects = assets->prefabsGameWonParticleEffects;
             if (auto* e = effects[next++ % effects.size()].Get())
-                b.engine->Instantiate(*e, game->transform().position() + platform::Vector3{0, 0, 1}, {0, 0, 0});
+                pairs::SceneObjectsPool::GetObjectInstance(e, game->transform().position() + platform::Vector3{0, 0, 1}, {0, 0, 0});
             b.engine->Step(1.f / 60);
             state.ResumeTiming();
         }
         b.engine->Step(1.f / 60);
-        if (auto* c = b.engine->FindObjectOfType<pairs::CelebrationEffect>()) particles = std::max(particles, c->aliveParticles());
+        draws = std::max(draws, b.engine->lastFrame().commands.size());
     }
-    state.counters["particles"] = double(particles);
+    state.counters["draws"] = double(draws);
     state.counters["rastersPerFrame"] = double(b.backend->Stats().svgRasters - rastersBefore) / double(state.iterations());
 }
 BENCHMARK(BM_Sdl_CelebrationFrame48Cards_1920x1080)->Unit(benchmark::kMillisecond);
