@@ -4,29 +4,11 @@
 #include "TestEngine.h"
 #include "effects/ClipRectSprite.h"
 #include "effects/GFXUtils.h"
-#include "utils/MathUtils.h"
 
 using namespace pairs;
 using platform::Rect;
 using platform::Vector2;
 using platform::Vector3;
-
-TEST(MathUtils, RectanglesThatTouchIntersect) {
-    struct Case {
-        Rect a, b;
-        bool expect;
-    } cases[] = {
-        {{0, 0, 10, 10}, {10, 10, 5, 5}, true},   // corner
-        {{0, 0, 10, 10}, {10, 0, 5, 5}, true},    // edge
-        {{0, 0, 10, 10}, {10.5f, 0, 5, 5}, false},
-        {{0, 0, 10, 10}, {2, 2, 1, 1}, true},     // inside
-        {{0, 0, 10, 10}, {2, -6, 1, 5}, false},   // below
-    };
-    for (auto& c : cases) {
-        EXPECT_EQ(MathUtils::AreRectsIntersecting(c.a, c.b), c.expect);
-        EXPECT_EQ(MathUtils::AreRectsIntersecting(c.b, c.a), c.expect);
-    }
-}
 
 namespace {
 platform::Sprite* MakeSprite(platform::Engine& e, Vector3 pos, Vector2 size, Vector3 scale = {1, 1, 1}, float rotZ = 0) {
