@@ -6,7 +6,10 @@ FUZZ_SECONDS ?= 20
 JOBS ?= $(shell nproc)
 WERROR ?= $(if $(CI),ON,OFF)
 
-.PHONY: setup build run test test-fast asan fuzz bench clean
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8765
+
+.PHONY: setup build run test test-fast asan fuzz bench clean web serve-web test-web
 
 setup:
 	@bash scripts/setup.sh
@@ -37,8 +40,24 @@ fuzz: setup
 test: test-fast asan fuzz
 	python3 tools/check_lang.py
 
+# The game in the browser: a site folder in $(WEB_BUILD)/site.
+web: setup $(BUILD)/build.ninja
+	JOBS=$(JOBS) bash tools/web/build.sh $(BUILD) $(WEB_BUILD)
+
+tests/web/node_modules/.package-lock.json: tests/web/package-lock.json
+	cd tests/web && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error
+
+# Serves the site to this machine only.
+serve-web: web
+	node tests/web/serve.mjs $(WEB_BUILD)/site $(WEB_PORT)
+
+# Plays the browser build in headless Chromium by touch; screenshots and figures go to
+# $(WEB_BUILD)/test-out.
+test-web: web tests/web/node_modules/.package-lock.json
+	node tests/web/play.mjs $(WEB_BUILD)/site $(WEB_BUILD)/test-out
+
 bench: build
 	./$(BUILD)/pairs_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -11,6 +11,8 @@ PACKAGES=(
   fonts-sil-andika fonts-noto-core fonts-droid-fallback fonts-wqy-microhei
   nodejs npm python3
   espeak-ng
+  # The browser build and its test: compiler, headless browser, font cutting.
+  emscripten chromium fonttools
 )
 
 missing=()

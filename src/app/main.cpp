@@ -1,4 +1,4 @@
-// castle-pairs: the game in a desktop window.
+// castle-pairs: the game in a desktop window, or in a browser page (the web build).
 #include <time.h>
 
 #include <cstdio>
@@ -19,6 +19,9 @@
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/SdlBackend.h"
 #include "utils/InputScript.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/web/WebStorage.h"
+#endif
 
 namespace {
 
@@ -151,14 +154,31 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
     return std::nullopt;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// Everything one run of the game needs, kept together so that the browser build can keep it
+// alive after main returns (the browser drives the frames from then on).
+struct Game {
     Options o;
-    if (auto status = ParseArgs(argc, argv, o)) return *status;
+    pairs::InputScript script;
+    std::unique_ptr<platform::Backend> real;
+    platform::SdlBackend* sdl = nullptr;
+    platform::Backend* backend = nullptr;
+    std::unique_ptr<pairs::ScriptedBackend> scripted;
+    std::unique_ptr<platform::Engine> engine;
+    long frame = 0;
+    bool screenshotOk = true;
+    // For tools/measure_run.sh: when the first frame has been presented, by the wall clock.
+    bool reportTiming = false;
+    std::string lastScene;
+
+    // Sets everything up and loads the first scene; an exit status when that fails.
+    std::optional<int> Start();
+    // One frame; false when the run is over.
+    bool Step(float dt);
+};
+
+std::optional<int> Game::Start() {
     if (!o.logFile.empty() && !platform::Log::OpenFile(o.logFile)) return Fail("cannot write the log file " + o.logFile);
 
-    pairs::InputScript script;
     if (!o.inputScript.empty()) {
         std::string err;
         if (!script.Load(o.inputScript, err)) return Fail(err);
@@ -185,8 +205,6 @@ int main(int argc, char** argv) {
         }
     }
 
-    std::unique_ptr<platform::Backend> real;
-    platform::SdlBackend* sdl = nullptr;
     if (o.headless) {
         real = std::make_unique<platform::HeadlessBackend>(o.width, o.height);
     } else {
@@ -194,83 +212,106 @@ int main(int argc, char** argv) {
         so.width = o.width;
         so.height = o.height;
         so.fullScreen = o.fullScreen;
+#ifndef __EMSCRIPTEN__
+        // In the browser the files would only live in memory, beside the pictures themselves.
         auto cache = o.cacheDir.empty() ? DefaultCacheDir() : std::filesystem::path(o.cacheDir);
         if (!cache.empty()) so.rasterCacheDir = (cache / "rasters").string();
+#endif
         std::string err;
         auto b = platform::SdlBackend::Create(so, err);
         if (!b) return Fail(err);
         sdl = b.get();
         real = std::move(b);
     }
-    platform::Backend* backend = real.get();
-    std::unique_ptr<pairs::ScriptedBackend> scripted;
+    backend = real.get();
     if (!o.inputScript.empty()) {
         scripted = std::make_unique<pairs::ScriptedBackend>(*real, std::move(script));
         backend = scripted.get();
     }
 
     platform::ads::MobileAds::UseDemoNetwork(o.demoAds);
-    platform::Engine engine(*backend, eo);
-    auto& loc = engine.localization();
+    engine = std::make_unique<platform::Engine>(*backend, eo);
+    auto& loc = engine->localization();
     loc.ChooseStartLanguage(platform::Localization::DeviceLanguageFromEnvironment());
     if (!o.lang.empty() && !loc.SetLanguage(o.lang)) return Fail("there is no language '" + o.lang + "'");
     backend->KeepScreenOn(true);
 
-    std::string first = o.scene.empty() ? (engine.SceneExists("StartScreen") ? "StartScreen" : "Demo") : o.scene;
-    if (!engine.SceneExists(first)) return Fail("there is no scene '" + first + "'");
+    std::string first = o.scene.empty() ? (engine->SceneExists("StartScreen") ? "StartScreen" : "Demo") : o.scene;
+    if (!engine->SceneExists(first)) return Fail("there is no scene '" + first + "'");
     if (o.cards) {
         pairs::GameMemory::numCards = o.cards;
         pairs::GameMemory::numColumns = o.columns;
     }
     // The game speaks: picture names, praise and the story, in languages that have a voice.
     pairs::LocalizedVoiceover::IS_ENABLED = true;
-    if (!engine.LoadScene(first)) return Fail("the scene '" + first + "' could not be loaded (see the log)");
+    if (!engine->LoadScene(first)) return Fail("the scene '" + first + "' could not be loaded (see the log)");
 
-    long frame = 0;
-    bool screenshotOk = true;
-    // For tools/measure_run.sh: when the first frame has been presented, by the wall clock.
-    const bool reportTiming = std::getenv("CASTLE_PAIRS_TIMING") != nullptr;
-    std::string lastScene = engine.activeSceneName();
-    auto step = [&](float dt) {
-        if (o.fixedStep > 0) dt = o.fixedStep;
-        timespec t0, t1;
-        if (reportTiming) clock_gettime(CLOCK_MONOTONIC, &t0);
-        engine.Step(dt);
-        ++frame;
-        if (reportTiming && engine.activeSceneName() != lastScene) {
-            // The frame that switched scenes, with the new scene's first drawing in it.
-            clock_gettime(CLOCK_MONOTONIC, &t1);
-            double ms = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
-            std::fprintf(stderr, "scene-switch-ms %.2f %s -> %s\n", ms, lastScene.c_str(), engine.activeSceneName().c_str());
-            lastScene = engine.activeSceneName();
-        }
-        if (frame == 1 && reportTiming) {
-            timespec ts;
-            clock_gettime(CLOCK_REALTIME, &ts);
-            std::fprintf(stderr, "first-frame-realtime-ns %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
-        }
-        if (o.frames && frame >= o.frames) {
-            if (!o.screenshot.empty()) {
-                screenshotOk = backend->SaveScreenshot(o.screenshot);
-                if (!screenshotOk) platform::Log::Error("The screenshot could not be saved to " + o.screenshot);
-            }
-            return false;
-        }
-        return !backend->QuitRequested();
-    };
+    reportTiming = std::getenv("CASTLE_PAIRS_TIMING") != nullptr;
+    lastScene = engine->activeSceneName();
+    return std::nullopt;
+}
 
-    if (sdl) {
-        if (o.fixedStep > 0) sdl->SetFixedStep(o.fixedStep);
-        sdl->Run(step);
-        auto size = sdl->WindowSize();
-        if (!sdl->IsFullScreen() && size.width >= 320 && size.height >= 240) {
-            engine.prefs().SetInt("window_width", size.width);
-            engine.prefs().SetInt("window_height", size.height);
+bool Game::Step(float dt) {
+    if (o.fixedStep > 0) dt = o.fixedStep;
+    timespec t0, t1;
+    if (reportTiming) clock_gettime(CLOCK_MONOTONIC, &t0);
+    engine->Step(dt);
+    ++frame;
+    if (reportTiming && engine->activeSceneName() != lastScene) {
+        // The frame that switched scenes, with the new scene's first drawing in it.
+        clock_gettime(CLOCK_MONOTONIC, &t1);
+        double ms = double(t1.tv_sec - t0.tv_sec) * 1e3 + double(t1.tv_nsec - t0.tv_nsec) / 1e6;
+        std::fprintf(stderr, "scene-switch-ms %.2f %s -> %s\n", ms, lastScene.c_str(), engine->activeSceneName().c_str());
+        lastScene = engine->activeSceneName();
+    }
+    if (frame == 1 && reportTiming) {
+        timespec ts;
+        clock_gettime(CLOCK_REALTIME, &ts);
+        std::fprintf(stderr, "first-frame-realtime-ns %lld\n", (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec);
+    }
+    if (o.frames && frame >= o.frames) {
+        if (!o.screenshot.empty()) {
+            screenshotOk = backend->SaveScreenshot(o.screenshot);
+            if (!screenshotOk) platform::Log::Error("The screenshot could not be saved to " + o.screenshot);
+        }
+        return false;
+    }
+    return !backend->QuitRequested();
+}
+
+}  // namespace
+
+#ifdef __EMSCRIPTEN__
+int main(int argc, char** argv) {
+    // The page lives as long as the game: nothing here is ever freed.
+    auto* g = new Game;
+    if (auto status = ParseArgs(argc, argv, g->o)) return *status;
+    if (g->o.dataDir.empty()) g->o.dataDir = "/data";  // persistent storage, mounted by the page
+    if (auto status = g->Start()) return *status;
+    if (!g->sdl) return Fail("the browser build needs a window");
+    if (g->o.fixedStep > 0) g->sdl->SetFixedStep(g->o.fixedStep);
+    g->sdl->RunInBrowser([g](float dt) { return g->Step(dt); }, [](void (*resume)()) { return platform::web::FlushStorage(resume); });
+    return 0;
+}
+#else
+int main(int argc, char** argv) {
+    Game g;
+    if (auto status = ParseArgs(argc, argv, g.o)) return *status;
+    if (auto status = g.Start()) return *status;
+
+    if (g.sdl) {
+        if (g.o.fixedStep > 0) g.sdl->SetFixedStep(g.o.fixedStep);
+        g.sdl->Run([&g](float dt) { return g.Step(dt); });
+        auto size = g.sdl->WindowSize();
+        if (!g.sdl->IsFullScreen() && size.width >= 320 && size.height >= 240) {
+            g.engine->prefs().SetInt("window_width", size.width);
+            g.engine->prefs().SetInt("window_height", size.height);
         }
     } else {
-        float dt = o.fixedStep > 0 ? o.fixedStep : 1.f / 60;
-        while (step(dt)) {
+        float dt = g.o.fixedStep > 0 ? g.o.fixedStep : 1.f / 60;
+        while (g.Step(dt)) {
         }
     }
-    return screenshotOk ? 0 : 1;
+    return g.screenshotOk ? 0 : 1;
 }
+#endif

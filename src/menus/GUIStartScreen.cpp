@@ -41,6 +41,8 @@ bool IsDesktop() {
            p == platform::RuntimePlatform::OSXPlayer;
 }
 bool IsIOS() { return platform::engine().backend().Platform() == platform::RuntimePlatform::IPhonePlayer; }
+// A page cannot close its tab: in the browser, as on iOS, there is no exit button.
+bool CanQuit() { return !IsIOS() && platform::engine().backend().Platform() != platform::RuntimePlatform::WebGLPlayer; }
 }  // namespace
 
 void GUIStartScreen::StartLoading(const char* scene) { loadingLevelProgress = platform::engine().LoadSceneAsync(scene); }
@@ -171,7 +173,7 @@ void GUIStartScreen::OnGUI() {
         GUIUtils::DrawLabel(GUIUtils::MakeRect(50, 0, 220, 20), line);
     }
 
-    if (!IsIOS() && GUIUtils::DrawButton(rectExitBtn, nullptr, CustomStyle::BTN_CLOSE)) {
+    if (CanQuit() && GUIUtils::DrawButton(rectExitBtn, nullptr, CustomStyle::BTN_CLOSE)) {
         AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
         Quit();
     }

@@ -5,6 +5,9 @@
 #include <deque>
 #include <future>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/AdsDemo.h"
 #include "platform/Engine.h"
@@ -17,6 +20,36 @@ namespace {
 std::atomic<uint64_t> gNextAdId{1};
 std::atomic<bool> gUseDemo{false};
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no threads: the layer's jobs run from the browser's event loop, in
+// order, between frames, as they would on a thread of their own.
+class AdsThread {
+public:
+    static AdsThread& Get() {
+        static AdsThread t;
+        return t;
+    }
+    void Post(std::function<void()> job) {
+        jobs_.push_back(std::move(job));
+        if (!scheduled_) {
+            scheduled_ = true;
+            emscripten_async_call([](void*) { Get().RunAll(); }, nullptr, 0);
+        }
+    }
+    void RunAll() {
+        scheduled_ = false;
+        while (!jobs_.empty()) {
+            auto job = std::move(jobs_.front());
+            jobs_.pop_front();
+            job();
+        }
+    }
+
+private:
+    std::deque<std::function<void()>> jobs_;
+    bool scheduled_ = false;
+};
+#else
 // The layer's thread. Started on the first job; stopped and joined when the process ends.
 class AdsThread {
 public:
@@ -60,6 +93,7 @@ private:
     bool stopping_ = false;
     std::thread thread_;
 };
+#endif
 
 // Initialises, then has nothing to show.
 class NoFillNetwork : public AdNetwork {
@@ -97,10 +131,14 @@ const AdError kRefused{"Request refused: not tagged as directed at children"};
 void RunOnAdsThread(std::function<void()> job) { AdsThread::Get().Post(std::move(job)); }
 
 void WaitForAdsThread() {
+#ifdef __EMSCRIPTEN__
+    AdsThread::Get().RunAll();
+#else
     auto done = std::make_shared<std::promise<void>>();
     auto f = done->get_future();
     RunOnAdsThread([done] { done->set_value(); });
     f.wait_for(std::chrono::seconds(5));
+#endif
 }
 
 // ---- MobileAds ----------------------------------------------------------------------

@@ -4,18 +4,42 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/AudioFiles.h"
 #include "platform/Log.h"
 #include "platform/backends/sdl/SdlDetail.h"
 
 namespace platform::sdl {
+namespace {
+// Off the main thread where there are threads, freeing SDL's per-thread data (its error text)
+// at the end, as SDL did not start that thread; at once in the browser build, which has none
+// (the answer is then ready the first time anyone looks).
+template <class F>
+auto OffThread(F f) -> std::future<decltype(f())> {
+#ifdef __EMSCRIPTEN__
+    std::promise<decltype(f())> done;
+    done.set_value(f());
+    return done.get_future();
+#else
+    return std::async(std::launch::async, [f = std::move(f)]() mutable {
+        auto result = f();
+        SDL_TLSCleanup();
+        return result;
+    });
+#endif
+}
+}  // namespace
 
 Mixer::Mixer() {
+#ifdef __EMSCRIPTEN__
+    OpenDevice();  // no threads in the browser build; opening there does not wait on a device
+#else
     opener_ = std::thread([this] {
         OpenDevice();
         SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) for threads it did not start
     });
+#endif
 }
 
 void Mixer::OpenDevice() {
@@ -49,7 +73,7 @@ void Mixer::OpenDevice() {
 bool Mixer::Settled() {
     if (settled_) return true;
     if (!openerDone_.load(std::memory_order_acquire)) return false;
-    opener_.join();
+    if (opener_.joinable()) opener_.join();
     settled_ = true;
     open_ = openerOk_;
     if (!open_) {
@@ -91,11 +115,7 @@ void Mixer::LoadChunk(Clip& c, bool inBackground) {
     auto bytes = std::filesystem::file_size(c.path, ec);
     std::string path = c.path;
     if (inBackground || (!ec && bytes >= uintmax_t(kBackgroundLoadBytes))) {
-        c.loading = std::async(std::launch::async, [path] {
-            Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-            SDL_TLSCleanup();
-            return chunk;
-        });
+        c.loading = OffThread([path] { return Mix_LoadWAV(path.c_str()); });
     } else {
         c.chunk = Mix_LoadWAV(path.c_str());
         if (!c.chunk) Log::Error("A sound could not be read: " + path + " (" + Mix_GetError() + ")");
@@ -220,11 +240,9 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
         if (!c.music && !c.opening.valid() && !c.openFailed) {
             // Opening reads the headers and sets the decoder up: tens of milliseconds that a
             // frame need not wait for. The track starts when it is open.
-            c.opening = std::async(std::launch::async, [path = c.path] {
+            c.opening = OffThread([path = c.path] {
                 Mix_Music* m = Mix_LoadMUS(path.c_str());
-                auto opened = std::make_pair(m, m ? std::string() : std::string(Mix_GetError()));
-                SDL_TLSCleanup();
-                return opened;
+                return std::make_pair(m, m ? std::string() : std::string(Mix_GetError()));
             });
         }
         if (TakeMusic(c)) {

@@ -20,11 +20,21 @@
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include <nlohmann/json.hpp>
+using Json = nlohmann::json;
+#endif
 
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/backends/sdl/SdlAudio.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/sdl/BrowserHttp.h"
+#else
 #include "platform/backends/sdl/SdlHttp.h"
+#endif
 #include "platform/backends/sdl/SdlDetail.h"
 #include "platform/backends/sdl/SdlText.h"
 #include "platform/backends/sdl/SdlTextures.h"
@@ -88,7 +98,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
     // Without a graphics device (no /dev/dri), "accelerated" drawing is emulated on the CPU
     // through a large GL stack: SDL's own 2D software renderer starts faster and needs a
     // fraction of the memory, so use it unless someone chose a renderer.
+#ifdef __EMSCRIPTEN__
+    const bool noGpu = false;  // the browser draws through WebGL
+#else
     const bool noGpu = !std::filesystem::exists("/dev/dri");
+#endif
     if (noGpu && !SDL_GetHint(SDL_HINT_RENDER_DRIVER)) SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
     if (noGpu && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
@@ -390,6 +404,73 @@ void SdlBackend::Run(const std::function<bool(float dt)>& frame) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+SdlBackend* gBrowserBackend = nullptr;
+}
+
+std::string SdlBackend::DescribeFrame() const {
+    Vector2 scale = WindowToDrawable();
+    Json items = Json::array();
+    for (size_t i = 0; i < last_.commands.size(); ++i) {
+        const DrawCommand& c = last_.commands[i];
+        Json item;
+        if (c.kind == DrawCommand::Kind::Text) {
+            item = {{"text", c.text}, {"x", c.rect.x / scale.x}, {"y", c.rect.y / scale.y},
+                    {"w", c.rect.width / scale.x}, {"h", c.rect.height / scale.y}};
+        } else {
+            float x0 = c.corners[0].x, x1 = x0, y0 = c.corners[0].y, y1 = y0;
+            for (const auto& p : c.corners) {
+                x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
+                y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+            }
+            item = {{"texture", textures_->PathOf(lastTextureIds_[i])}, {"x", x0 / scale.x}, {"y", y0 / scale.y},
+                    {"w", (x1 - x0) / scale.x}, {"h", (y1 - y0) / scale.y}, {"alpha", c.color.a}};
+        }
+        items.push_back(std::move(item));
+    }
+    Vector2 size = ScreenSize();
+    Json out = {{"frames", browserFrames_}, {"width", size.x / scale.x}, {"height", size.y / scale.y},
+                {"missingGlyphs", Json(MissingGlyphs())}, {"items", std::move(items)}};
+    return out.dump();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* pairs_describe_frame() {
+    static std::string text;
+    text = gBrowserBackend ? gBrowserBackend->DescribeFrame() : std::string("{}");
+    return text.c_str();
+}
+
+void SdlBackend::RunInBrowser(std::function<bool(float dt)> frame, std::function<bool(Resume)> afterFrame) {
+    browserFrame_ = std::move(frame);
+    afterFrame_ = std::move(afterFrame);
+    browserPrevious_ = 0;
+    gBrowserBackend = this;
+    // 0 frames a second: the browser's own animation rate, paused while the tab is hidden.
+    emscripten_set_main_loop_arg(&SdlBackend::BrowserTick, this, 0, 0);
+}
+
+void SdlBackend::BrowserTick(void* self) {
+    auto& b = *static_cast<SdlBackend*>(self);
+    const double now = emscripten_get_now();
+    float dt = b.fixedStep_ > 0 ? b.fixedStep_ : b.browserPrevious_ > 0 ? float((now - b.browserPrevious_) / 1000.0) : 1.0f / 60;
+    dt = std::min(dt, 0.25f);  // a tab brought back must not jump the game ahead
+    b.browserPrevious_ = now;
+    b.eventsThisFrame_ = 0;
+    b.drewThisFrame_ = false;
+    const bool more = b.browserFrame_(dt) && !b.quit_;
+    const double took = emscripten_get_now() - now;
+    ++b.browserFrames_;
+    // For the page: when the first frame was on screen, and how long each frame took.
+    EM_ASM({ if (Module.pairsOnFrame) Module.pairsOnFrame($0, $1); }, b.browserFrames_ == 1 ? 1 : 0, took);
+    if (!more) {
+        emscripten_cancel_main_loop();
+        return;
+    }
+    if (b.afterFrame_ && b.afterFrame_([] { emscripten_resume_main_loop(); })) emscripten_pause_main_loop();
+}
+#endif
+
 // ---- drawing ----------------------------------------------------------------------
 
 TextureInfo SdlBackend::LoadTexture(const std::string& path) { return textures_->Load(path); }
@@ -550,11 +631,22 @@ void SdlBackend::SetSourceVolume(int source, float volume) { mixer_->SetVolume(s
 
 void SdlBackend::HttpGet(const std::string& url, const WebFetchOptions& options, std::shared_ptr<MainThreadQueue> deliverTo,
                          HttpCallback done) {
-    if (!http_) http_ = std::make_unique<sdl::CurlHttp>();
+    if (!http_) http_ = std::make_unique<sdl::HttpClient>();
     http_->Get(url, options, std::move(deliverTo), std::move(done));
 }
 
 size_t SdlBackend::HttpRunning() const { return http_ ? http_->Running() : 0; }
+
+#ifdef __EMSCRIPTEN__
+// The page calls this when the phone's back button (or the browser's back) is pressed.
+extern "C" EMSCRIPTEN_KEEPALIVE void pairs_back_pressed() {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    SDL_PushEvent(&e);
+}
+#endif
 
 bool SdlBackend::OpenURL(const std::string& url) {
     if (url.empty()) {

@@ -39,7 +39,13 @@ namespace sdl {
 class TextEngine;
 class TextureStore;
 class Mixer;
+#ifdef __EMSCRIPTEN__
+class BrowserHttp;
+using HttpClient = BrowserHttp;
+#else
 class CurlHttp;
+using HttpClient = CurlHttp;
+#endif
 }  // namespace sdl
 
 class SdlBackend final : public Backend {
@@ -56,6 +62,17 @@ public:
     // maxFps; once the screen has been still and input quiet for a few frames, it waits for
     // events at about 15 frames/s instead, and any event wakes it at once.
     void Run(const std::function<bool(float dt)>& frame);
+#ifdef __EMSCRIPTEN__
+    // The browser's loop: frame(dt) runs once per animation frame, from the browser, until it
+    // returns false. Returns at once; the backend and whatever frame uses must outlive it.
+    // afterFrame, when set, runs after each frame and may hold the next one back until it
+    // calls the function it is given (a write to persistent storage, for example).
+    // What the screen shows, for the page's tests: pictures and text with their rectangles
+    // in page pixels, as JSON.
+    std::string DescribeFrame() const;
+    using Resume = void (*)();
+    void RunInBrowser(std::function<bool(float dt)> frame, std::function<bool(Resume resume)> afterFrame = {});
+#endif
     // When > 0, every dt given to the frame is this value (reproducible runs).
     void SetFixedStep(float seconds) { fixedStep_ = seconds; }
     // The last windowed size, in window coordinates like SdlOptions (kept while full screen).
@@ -119,9 +136,16 @@ private:
     std::unique_ptr<sdl::TextureStore> textures_;
     std::unique_ptr<sdl::TextEngine> text_;
     std::unique_ptr<sdl::Mixer> mixer_;
-    std::unique_ptr<sdl::CurlHttp> http_;  // made at the first download
+    std::unique_ptr<sdl::HttpClient> http_;  // made at the first download
     SdlStats stats_;
 
+#ifdef __EMSCRIPTEN__
+    std::function<bool(float)> browserFrame_;
+    std::function<bool(Resume)> afterFrame_;
+    double browserPrevious_ = 0;
+    static void BrowserTick(void* self);
+    uint64_t browserFrames_ = 0;
+#endif
     int maxFps_ = 60;
     float fixedStep_ = 0;
     bool quit_ = false;

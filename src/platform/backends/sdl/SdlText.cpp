@@ -23,7 +23,14 @@ auto* Find(L& lru, const std::string& key) {
 
 std::vector<FontFace> DefaultFontChain(bool bold) {
     const std::string andika = "/usr/share/fonts/truetype/andika/", noto = "/usr/share/fonts/truetype/noto/";
-    auto face = [&](const std::string& regular, const std::string& boldFile, const char* script) {
+#ifdef __EMSCRIPTEN__
+    // The browser build carries cut-down copies of the same fonts, all in one folder.
+    auto at = [](const std::string& p) { return p.empty() ? p : "/fonts/" + std::filesystem::path(p).filename().string(); };
+#else
+    auto at = [](const std::string& p) { return p; };
+#endif
+    auto face = [&](const std::string& regularPath, const std::string& boldPath, const char* script) {
+        const std::string regular = at(regularPath), boldFile = at(boldPath);
         if (bold && !boldFile.empty() && std::filesystem::exists(boldFile)) return FontFace{boldFile, false, script};
         return FontFace{regular, bold, script};
     };

@@ -123,6 +123,11 @@ Resolution TextureStore::RasterSize(int id) const {
     return {entries_[size_t(id)].rasterWidth, entries_[size_t(id)].rasterHeight};
 }
 
+const std::string& TextureStore::PathOf(int id) const {
+    static const std::string none;
+    return id < 0 || id >= int(entries_.size()) ? none : entries_[size_t(id)].path;
+}
+
 void TextureStore::BeginFrame() {
     for (auto& e : entries_) e.need = 0;
 }
@@ -176,7 +181,11 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         if (rw) SDL_RWclose(rw);
         if (j.surface) cache_.Store(e.contentHash, j.surface);
     };
+#ifdef __EMSCRIPTEN__
+    const size_t threads = 1;  // the browser build has no threads
+#else
     size_t threads = std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
+#endif
     if (threads <= 1) {
         for (auto& j : jobs) raster(j);
     } else {

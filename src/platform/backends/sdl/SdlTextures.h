@@ -24,6 +24,7 @@ public:
     TextureInfo Load(const std::string& path);
     SDL_Texture* Get(int id) const;
     Resolution RasterSize(int id) const;
+    const std::string& PathOf(int id) const;  // empty for an unknown id
 
     // Per frame: forget last frame's needs, note every quad's, then rasterise what needs it.
     void BeginFrame();

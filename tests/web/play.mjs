@@ -1,0 +1,305 @@
+// Plays the browser build in headless Chromium by touch only, as a child would on a phone, and
+// measures it: bytes of a first visit, navigation to first frame, frame time while cards flip.
+// Usage: node play.mjs SITE_DIR [OUT_DIR]   (OUT_DIR gets screenshots and figures.json)
+import fs from 'node:fs';
+import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { chromium } from 'playwright-core';
+import { serveSite } from './serve.mjs';
+
+const siteDir = process.argv[2];
+const outDir = process.argv[3] || fs.mkdtempSync('/tmp/castle-pairs-web-');
+fs.mkdirSync(outDir, { recursive: true });
+const SEED = 7;
+
+function chromiumPath() {
+  for (const name of ['chromium', 'chromium-browser']) {
+    try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch {}
+  }
+  throw new Error('no chromium on PATH (scripts/setup.sh installs it)');
+}
+
+const failures = [];
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures.push(what);
+  return ok;
+}
+class Stop extends Error {}
+function must(ok, what) { if (!check(ok, what)) throw new Stop(what); }
+
+const center = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
+const inside = (p, r) => p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : 0; };
+const percentile = (xs, q) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.min(s.length - 1, Math.floor(s.length * q))] : 0; };
+
+// One page of the game, with what it logs and helpers that read the screen and touch it.
+class GamePage {
+  constructor(page) {
+    this.page = page;
+    this.errors = [];
+    this.log = [];
+    page.on('console', (m) => {
+      this.log.push(`${m.type()}: ${m.text()}`);
+      if (m.type() === 'error') this.errors.push(m.text());
+    });
+    page.on('pageerror', (e) => this.errors.push(String(e)));
+  }
+  async open(url) {
+    await this.page.goto(url);
+    await this.page.waitForFunction(() => window.Module && Module.pairsFirstFrameAt > 0, null, { timeout: 30000 });
+  }
+  frame() { return this.page.evaluate(() => Module.pairsDescribeFrame()); }
+  async frames() { return (await this.frame()).frames; }
+  // Waits until the screen shows what pick() finds (a non-empty result); returns it.
+  async waitFor(what, pick, timeout = 10000) {
+    const end = Date.now() + timeout;
+    for (;;) {
+      const f = await this.frame();
+      const found = pick(f);
+      if (found && (!Array.isArray(found) || found.length)) return found;
+      if (Date.now() > end) throw new Stop(`timed out waiting for ${what}`);
+      await this.page.waitForTimeout(50);
+    }
+  }
+  // A touch at a point of the game's screen (page pixels of the canvas).
+  async tap(p) {
+    const box = await this.page.locator('#canvas').boundingBox();
+    await this.page.touchscreen.tap(box.x + p.x, box.y + p.y);
+  }
+  async waitFrames(n) {
+    const start = await this.frames();
+    await this.page.waitForFunction((s) => Module.pairsDescribeFrame().frames >= s, start + n, { timeout: 10000 });
+  }
+  shot(name) { return this.page.screenshot({ path: path.join(outDir, name + '.png') }); }
+}
+
+const textItem = (label) => (f) => f.items.find((i) => i.text === label);
+const quads = (f, part) => f.items.filter((i) => i.texture && i.texture.includes(part) && i.alpha > 0);
+
+// The table: face-down cards, and the pictures showing on cards.
+const backs = (f) => quads(f, 'card_back.svg');
+const pictures = (f) => quads(f, '/pictures/');
+const pictureName = (q) => path.basename(q.texture, '.svg');
+
+// Difficulty screen: the button whose little grid has n card backs.
+function difficultyButton(f, n) {
+  const small = backs(f);
+  const icons = f.items.filter((i) => i.texture && !i.texture.includes('card_back') && i.w > 60 && i.h > 60);
+  return icons.find((icon) => small.filter((b) => inside(center(b), icon)).length === n &&
+                              small.every((b) => !inside(center(b), icon) || b.w < icon.w));
+}
+
+// Plays the round on screen to the win, remembering pictures as a player would. Cards are
+// located again after every pair, so the table may be laid out anew (rotation) in between.
+// onPairs(found) runs after each pair is found.
+async function playRound(g, cardCount, onPairs) {
+  const known = new Map();   // picture -> card indices seen face up
+  const done = new Set();
+  // A round opens with every picture shown for a moment; play starts when they turn down.
+  await g.waitFor('the cards to turn face down', (f) => backs(f).length === cardCount, 15000);
+  let cards = await settledTable(g, cardCount);
+  const flip = async (index) => {
+    await g.tap(center(cards[index]));
+    const pic = await g.waitFor(`card ${index} to show its picture`, (f) =>
+      pictures(f).find((p) => inside(center(p), cards[index]) && p.w > cards[index].w * 0.3));
+    const name = pictureName(pic);
+    if (!known.has(name)) known.set(name, new Set());
+    known.get(name).add(index);
+    return name;
+  };
+  let pairs = 0;
+  while (done.size < cardCount) {
+    // A known pair first; otherwise an unseen card, then its partner if known.
+    let pair = [...known.entries()].find(([n, s]) => s.size === 2 && ![...s].some((i) => done.has(i)));
+    let a, b;
+    if (pair) {
+      [a, b] = [...pair[1]];
+      await flip(a);
+      await flip(b);
+    } else {
+      a = [...Array(cardCount).keys()].find((i) => !done.has(i) && ![...known.values()].some((s) => s.has(i)));
+      const name = await flip(a);
+      const partner = [...known.get(name)].find((i) => i !== a);
+      b = partner !== undefined ? partner
+        : [...Array(cardCount).keys()].find((i) => i !== a && !done.has(i) && ![...known.values()].some((s) => s.has(i)));
+      await flip(b);
+    }
+    const na = [...known.entries()].find(([, s]) => s.has(a))[0];
+    const nb = [...known.entries()].find(([, s]) => s.has(b))[0];
+    if (na === nb) {
+      done.add(a); done.add(b);
+      pairs += 1;
+      if (onPairs && done.size < cardCount) cards = (await onPairs(pairs, cards)) || cards;
+    } else {
+      // A wrong pair turns back after a second.
+      await g.waitFor('the wrong pair to turn back', (f) => backs(f).length >= cardCount - done.size);
+    }
+  }
+  return pairs;
+}
+
+// The face-down and open cards of the table once nothing moves, in reading order.
+async function settledTable(g, cardCount) {
+  let last = '';
+  for (let tries = 0; tries < 100; ++tries) {
+    const f = await g.frame();
+    const cards = [...backs(f), ...pictures(f).map((p) => ({ ...p, open: true }))];
+    const key = JSON.stringify(cards.map((c) => [Math.round(c.x), Math.round(c.y), Math.round(c.w)]));
+    if (cards.length === cardCount && key === last) {
+      // Pictures sit on card fronts; use the front's rectangle for open cards.
+      const fronts = quads(f, 'card_front.svg');
+      return cards.map((c) => (c.open ? fronts.find((fr) => inside(center(c), fr)) || c : c))
+        .sort((p, q) => (Math.abs(p.y - q.y) > 5 ? p.y - q.y : p.x - q.x));
+    }
+    last = key;
+    await g.page.waitForTimeout(100);
+  }
+  throw new Stop(`the table never settled with ${cardCount} cards`);
+}
+
+const site = await serveSite(siteDir);
+const base = `http://127.0.0.1:${site.port}/`;
+const url = `${base}?seed=${SEED}&lang=EN`;
+const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync',
+              '--disable-quic', '--no-first-run', '--enable-unsafe-swiftshader'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+// Each device is a browser with a profile of its own on disk, as on a phone: its HTTP cache
+// lets the service worker take in the files the page has just loaded without fetching them again.
+const profiles = [];
+const contexts = [];
+async function device(options) {
+  const dir = fs.mkdtempSync('/tmp/castle-pairs-profile-');
+  profiles.push(dir);
+  const c = await chromium.launchPersistentContext(dir, { executablePath: chromiumPath(), headless: true, args,
+                                                          hasTouch: true, isMobile: true, ...options });
+  contexts.push(c);
+  return c;
+}
+const figures = {};
+
+try {
+  const context = await device({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2 });
+  let g = new GamePage(context.pages()[0] || await context.newPage());
+
+  // ---- first visit ----
+  await g.open(url);
+  figures.navigationToFirstFrameMs = Math.round(await g.page.evaluate(() => Module.pairsFirstFrameAt));
+  const play = await g.waitFor('the play button', textItem('Play'));
+  await g.page.waitForLoadState('networkidle');
+  // The service worker takes the site in for offline starts: part of a first visit's cost.
+  check(await g.page.evaluate(() => navigator.serviceWorker.ready.then((r) => !!r.active)), 'the service worker is active');
+  await g.page.waitForLoadState('networkidle');
+  figures.firstVisitBytesGzip = site.stats.bytes;
+  figures.firstVisitFiles = site.stats.files.map((f) => `${f.path} ${f.bytes}`);
+  await g.shot('phone-landscape-start');
+  check(await g.page.evaluate(() => document.scrollingElement.scrollHeight <= innerHeight &&
+                                     document.scrollingElement.scrollWidth <= innerWidth),
+        'the page does not scroll');
+
+  // ---- sound on the first tap, the sound switch kept across a reload and a new tab ----
+  const soundOn = await g.waitFor('the sound switch (on)', (f) => quads(f, 'btn_sound_on')[0]);
+  await g.tap(center(soundOn));
+  must(await g.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
+                                          Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 })
+         .then(() => true, () => false), 'the audio context is running after the first tap');
+  await g.waitFor('the sound switch to show off', (f) => quads(f, 'btn_sound_off')[0]);
+  await g.waitFrames(2);  // written before the next frame
+  await g.page.reload();
+  await g.page.waitForFunction(() => window.Module && Module.pairsFirstFrameAt > 0, null, { timeout: 30000 });
+  check(!!(await g.waitFor('the sound switch after a reload', (f) => quads(f, 'btn_sound_on')[0] || quads(f, 'btn_sound_off')[0])
+           .then((q) => q.texture.includes('btn_sound_off'))), 'the sound switch is still off after a reload');
+  await g.page.close();  // a closed tab
+  g = new GamePage(await context.newPage());
+  await g.open(url);
+  check((await g.waitFor('the sound switch in a new tab', (f) => quads(f, 'btn_sound_on')[0] || quads(f, 'btn_sound_off')[0]))
+          .texture.includes('btn_sound_off'), 'the sound switch is still off in a new tab');
+
+  // ---- play, four cards, a whole round, the next round ----
+  await g.tap(center(await g.waitFor('the play button', textItem('Play'))));
+  const four = await g.waitFor('the four-card button', (f) => difficultyButton(f, 4));
+  await g.shot('phone-landscape-difficulty');
+  await g.tap(center(four));
+  await settledTable(g, 4);
+  await g.shot('phone-landscape-round');
+  const flipsFrom = await g.page.evaluate(() => performance.now());
+  const pairs = await playRound(g, 4);
+  const flipFrames = await g.page.evaluate((t) => Module.pairsFrames.filter((f) => f.at >= t), flipsFrom);
+  check(pairs === 2, 'a four-card round is won with two pairs');
+  await g.shot('phone-landscape-won');
+  await g.waitFor('the next round to be dealt', (f) => backs(f).length === 4 && pictures(f).length === 0, 15000);
+  check(true, 'the next round is dealt face down');
+  const intervals = flipFrames.slice(1).map((f, i) => f.at - flipFrames[i].at);
+  figures.flipFrameStepMs = { median: +median(flipFrames.map((f) => f.took)).toFixed(2),
+                              p95: +percentile(flipFrames.map((f) => f.took), 0.95).toFixed(2) };
+  figures.flipFrameIntervalMs = { median: +median(intervals).toFixed(2), p95: +percentile(intervals, 0.95).toFixed(2),
+                                  frames: flipFrames.length };
+
+  // ---- a rotation in the middle of a round keeps the round ----
+  await playRound(g, 4, async (found, cards) => {
+    const before = pictures(await g.frame()).map(pictureName).sort();
+    await g.page.setViewportSize({ width: 390, height: 844 });
+    await g.waitFor('the portrait screen', (f) => f.width === 390 && f.height === 844);
+    const after = await settledTable(g, 4);
+    const open = pictures(await g.frame()).map(pictureName).sort();
+    check(JSON.stringify(open) === JSON.stringify(before) && found === 1,
+          `the open pair stays open after turning the phone (${open.join(', ')})`);
+    await g.shot('phone-portrait-round');
+    return after;
+  });
+  check(true, 'the round begun in landscape is won in portrait');
+  check(g.errors.length === 0, `no console errors on the phone (${g.errors.join(' | ')})`);
+  fs.writeFileSync(path.join(outDir, 'console-phone.txt'), g.log.join('\n') + '\n');
+  await g.page.close();
+
+  // ---- a second load with the network cut still starts ----
+  const bytesBefore = site.stats.bytes;
+  await context.setOffline(true);
+  const off = new GamePage(await context.newPage());
+  await off.open(url);
+  await off.tap(center(await off.waitFor('the play button offline', textItem('Play'))));
+  await off.tap(center(await off.waitFor('the four-card button offline', (f) => difficultyButton(f, 4))));
+  await settledTable(off, 4);
+  check(site.stats.bytes === bytesBefore, 'the game starts and deals with the network cut');
+  await off.shot('phone-landscape-offline');
+  // The remote configuration cannot be reached: that failure, and nothing else, is logged as an error.
+  const unexpected = off.errors.filter((e) => !/^\[ERROR\] Error \.\. /.test(e) && !/ERR_INTERNET_DISCONNECTED/.test(e));
+  check(unexpected.length === 0, `offline, no console errors but the configuration's (${unexpected.join(' | ')})`);
+  fs.writeFileSync(path.join(outDir, 'console-offline.txt'), off.log.join('\n') + '\n');
+  await context.setOffline(false);
+  await off.page.close();
+
+  // ---- a tablet ----
+  const tablet = await device({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
+  const t = new GamePage(await tablet.newPage());
+  await t.open(url);
+  await t.waitFor('the play button', textItem('Play'));
+  await t.shot('tablet-start');
+  await t.tap(center(await t.waitFor('the play button', textItem('Play'))));
+  await t.tap(center(await t.waitFor('the four-card button', (f) => difficultyButton(f, 4))));
+  await settledTable(t, 4);
+  await t.shot('tablet-round');
+  // Every script the language files use is drawn by the cut-down fonts, and shaped.
+  for (const lang of ['TH', 'HI', 'JA', 'KO', 'ZH_TW', 'EL', 'RU', 'VI']) {
+    await t.page.goto(`${base}?seed=${SEED}&lang=${lang}`);
+    await t.page.waitForFunction(() => window.Module && Module.pairsFirstFrameAt > 0, null, { timeout: 30000 });
+    const f = await t.waitFor(`the ${lang} start screen`, (f) => f.items.some((i) => i.text) && f);
+    await t.waitFrames(2);
+    const missing = (await t.frame()).missingGlyphs.map((c) => 'U+' + c.toString(16).toUpperCase());
+    check(missing.length === 0, `${lang}: no character without a glyph on the start screen (${missing.join(' ')})`);
+    if (lang === 'TH' || lang === 'HI') await t.shot(`tablet-start-${lang}`);
+  }
+  check(t.errors.length === 0, `no console errors on the tablet (${t.errors.join(' | ')})`);
+
+} catch (e) {
+  if (!(e instanceof Stop)) throw e;
+  check(false, e.message);
+} finally {
+  for (const c of contexts) await c.close().catch(() => {});
+  await site.close();
+  for (const dir of profiles) fs.rmSync(dir, { recursive: true, force: true });
+}
+fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
+console.log(JSON.stringify({ ...figures, firstVisitFiles: undefined }));
+console.log(`screenshots and figures in ${outDir}`);
+process.exit(failures.length ? 1 : 0);

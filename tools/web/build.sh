@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# make web: the game for the browser, written as a site folder (BUILD_DIR/site).
+# Usage: build.sh NATIVE_BUILD_DIR WEB_BUILD_DIR
+set -euo pipefail
+ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
+NATIVE="$1"
+WEB="$2"
+JOBS="${JOBS:-$(nproc)}"
+CACHE="${CASTLE_PAIRS_WEB_CACHE:-$HOME/.cache/castle-pairs-web}"
+# Debian's emscripten needs its node modules on the path from -O1 up.
+export NODE_PATH=/usr/share/nodejs
+start=$(date +%s)
+
+JOBS="$JOBS" bash "$ROOT/scripts/web-libs.sh"
+
+# Sounds, music and card pictures come from the native build's generators.
+cmake --build "$NATIVE" --target pairs_assets -j "$JOBS" >/dev/null
+
+F=/usr/share/fonts/truetype
+FONTS=("$F/andika/Andika-Regular.ttf" "$F/andika/Andika-Bold.ttf" "$F/noto/NotoSans-Regular.ttf"
+       "$F/noto/NotoSans-Bold.ttf" "$F/noto/NotoSansThai-Regular.ttf" "$F/noto/NotoSansThai-Bold.ttf"
+       "$F/noto/NotoSansDevanagari-Regular.ttf" "$F/noto/NotoSansDevanagari-Bold.ttf"
+       "$F/droid/DroidSansFallbackFull.ttf" "$F/wqy/wqy-microhei.ttc")
+stamp="$WEB/fonts/.stamp"
+CATALOGUE="$ROOT/src/localization/LanguageCatalogue.cpp"
+if [ ! -f "$stamp" ] || [ -n "$(find "$ROOT/assets/lang" "$ROOT/tools/web/subset_fonts.py" "$CATALOGUE" -newer "$stamp" -print -quit)" ]; then
+  echo "Cutting the fonts down to the language files' characters"
+  rm -rf "$WEB/fonts"
+  /usr/bin/python3 "$ROOT/tools/web/subset_fonts.py" "$ROOT/assets/lang" "$WEB/fonts" --text-of "$CATALOGUE" "${FONTS[@]}" 2>/dev/null
+  touch "$stamp"
+fi
+
+if [ ! -f "$WEB/build.ninja" ]; then
+  emcmake cmake -S "$ROOT" -B "$WEB" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAIRS_WEB_LIBS="$CACHE/prefix" >/dev/null
+fi
+cmake --build "$WEB" -j "$JOBS"
+
+# The game's files, packed for the page's virtual file system: scenes and art, generated sounds
+# and pictures, fonts. Only what the game loads: a native build folder may still hold raw
+# tracks from before the music was compressed.
+rm -rf "$WEB/generated"
+cp -a "$NATIVE/generated" "$WEB/generated"
+find "$WEB/generated" -name '.stamp' -delete
+for ogg in "$WEB"/generated/music/*.ogg; do rm -f "${ogg%.ogg}.wav"; done
+inputs=$(cd "$WEB" && find "$ROOT/assets" generated fonts -type f ! -name '.stamp' -printf '%p %s %T@\n' | sort | sha256sum)
+if [ ! -f "$WEB/castle-pairs.data" ] || [ "$(cat "$WEB/data.inputs" 2>/dev/null)" != "$inputs" ]; then
+  (cd "$WEB" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py castle-pairs.data \
+     --preload "$ROOT/assets@/assets" "generated@/generated" "fonts@/fonts" --exclude '*.stamp' \
+     --js-output=castle-pairs-data.js >/dev/null)
+  echo "$inputs" > "$WEB/data.inputs"
+fi
+
+SITE="$WEB/site"
+rm -rf "$SITE"
+mkdir -p "$SITE"
+cp "$WEB/castle-pairs.js" "$WEB/castle-pairs.wasm" "$WEB/castle-pairs.data" "$WEB/castle-pairs-data.js" "$SITE/"
+cp "$ROOT"/web/index.html "$ROOT"/web/page.js "$ROOT"/web/manifest.webmanifest "$SITE/"
+
+# Icons, drawn from the logo by the game's own SVG loader.
+cmake --build "$NATIVE" --target pairs_svg2png >/dev/null
+python3 "$ROOT/tools/web/make_icon.py" "$ROOT/assets/textures/logo_castle.svg" "$WEB/icon.svg"
+for size in 192 512; do "$NATIVE/pairs_svg2png" "$WEB/icon.svg" "$SITE/icon-$size.png" "$size"; done
+
+# The service worker, with the site's files and a name that changes with any of them.
+files=$(cd "$SITE" && ls | sort)
+build=$(cd "$SITE" && cat $files | sha256sum | cut -c1-16)
+list=$(printf '"./"'; for f in $files; do printf ', "%s"' "$f"; done)
+sed -e "s|@BUILD@|$build|" -e "s|@FILES@|[$list]|" "$ROOT/web/sw.js" > "$SITE/sw.js"
+echo "Site ready in $SITE ($(( $(date +%s) - start )) s)"

@@ -1,0 +1,90 @@
+// The page around the game: persistent storage, the back key, touch and the start-up figures.
+'use strict';
+
+(function () {
+  var canvas = document.getElementById('canvas');
+  var status = document.getElementById('status');
+
+  // A long press or a right click must not open a menu over the game.
+  ['contextmenu', 'selectstart', 'dragstart', 'gesturestart'].forEach(function (name) {
+    document.addEventListener(name, function (e) { e.preventDefault(); }, { passive: false });
+  });
+  // No page scrolling or pinch zoom, whatever the browser makes of the meta tag.
+  document.addEventListener('touchmove', function (e) { e.preventDefault(); }, { passive: false });
+
+  // The phone's back key (and the browser's back) is the game's back, not leaving the page.
+  history.replaceState({ castlePairs: 'base' }, '');
+  history.pushState({ castlePairs: 'game' }, '');
+  window.addEventListener('popstate', function () {
+    history.pushState({ castlePairs: 'game' }, '');
+    if (Module.calledRun && Module._pairs_back_pressed) Module._pairs_back_pressed();
+  });
+
+  // Offline start: the service worker keeps the site once it has been visited.
+  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
+                                       location.hostname === 'localhost')) {
+    window.addEventListener('load', function () {
+      navigator.serviceWorker.register('sw.js').catch(function (e) {
+        console.warn('Castle Pairs: no offline start (' + e + ')');
+      });
+    });
+  }
+
+  // A few settings may come from the address, for sharing and for tests: ?seed=7&lang=DE.
+  var args = [];
+  var query = new URLSearchParams(location.search);
+  var seed = query.get('seed');
+  if (seed && /^[0-9]{1,9}$/.test(seed)) args.push('--seed', seed);
+  var lang = query.get('lang');
+  if (lang && /^[A-Za-z_]{2,8}$/.test(lang)) args.push('--lang', lang);
+
+  function logLine(text) {
+    if (/^\[ERROR\]/.test(text)) console.error(text);
+    else if (/^\[WARNING\]/.test(text)) console.warn(text);
+    else console.log(text);
+  }
+
+  window.Module = {
+    canvas: canvas,
+    arguments: args,
+    print: logLine,
+    printErr: logLine,
+    setStatus: function (text) { status.textContent = text ? '…' : ''; },
+    preRun: [function () {
+      var FS = Module.FS;
+      // Preferences and save files: in memory while playing, copied to IndexedDB by the game
+      // after any frame that changed them, read back here before the game starts.
+      FS.mkdir('/data');
+      FS.mount(Module.IDBFS, {}, '/data');
+      Module.addRunDependency('pairs-storage');
+      FS.syncfs(true, function (err) {
+        if (err) console.warn('Castle Pairs: the browser storage could not be read: ' + err);
+        Module.removeRunDependency('pairs-storage');
+      });
+      var inData = function (path) { return typeof path === 'string' && path.indexOf('/data/') === 0; };
+      ['rename', 'unlink', 'rmdir'].forEach(function (name) {
+        var original = FS[name];
+        FS[name] = function (a, b) {
+          var r = original.apply(this, arguments);
+          if (inData(a) || inData(b)) Module.pairsStorageDirty = true;
+          return r;
+        };
+      });
+    }],
+    onRuntimeInitialized: function () { status.remove(); },
+    // Called by the game after every frame: the first one's time, and how long each took
+    // (the last few hundred), for the tests' figures.
+    pairsFrames: [],
+    pairsOnFrame: function (first, took) {
+      var now = performance.now();
+      if (first) Module.pairsFirstFrameAt = now;
+      var frames = Module.pairsFrames;
+      frames.push({ at: now, took: took });
+      if (frames.length > 600) frames.splice(0, frames.length - 600);
+    },
+    // What the screen shows, as the tests read it.
+    pairsDescribeFrame: function () {
+      return JSON.parse(Module.UTF8ToString(Module._pairs_describe_frame()));
+    },
+  };
+})();
