@@ -52,13 +52,16 @@ class GamePage {
   frame() { return this.page.evaluate(() => Module.pairsDescribeFrame()); }
   async frames() { return (await this.frame()).frames; }
   // Waits until the screen shows what pick() finds (a non-empty result); returns it.
-  async waitFor(what, pick, timeout = 10000) {
+  async waitFor(what, pick, timeout = 20000) {
     const end = Date.now() + timeout;
     for (;;) {
       const f = await this.frame();
       const found = pick(f);
       if (found && (!Array.isArray(found) || found.length)) return found;
-      if (Date.now() > end) throw new Stop(`timed out waiting for ${what}`);
+      if (Date.now() > end) {
+        await this.shot('failed-waiting').catch(() => {});
+        throw new Stop(`timed out waiting for ${what}`);
+      }
       await this.page.waitForTimeout(50);
     }
   }

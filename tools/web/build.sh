@@ -42,6 +42,8 @@ rm -rf "$WEB/generated"
 cp -a "$NATIVE/generated" "$WEB/generated"
 find "$WEB/generated" -name '.stamp' -delete
 for ogg in "$WEB"/generated/music/*.ogg; do rm -f "${ogg%.ogg}.wav"; done
+# The spoken voices are raw samples for every language (hundreds of MB): not in the page yet.
+rm -rf "$WEB/generated/voices"
 inputs=$(cd "$WEB" && find "$ROOT/assets" generated fonts -type f ! -name '.stamp' -printf '%p %s %T@\n' | sort | sha256sum)
 if [ ! -f "$WEB/castle-pairs.data" ] || [ "$(cat "$WEB/data.inputs" 2>/dev/null)" != "$inputs" ]; then
   (cd "$WEB" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py castle-pairs.data \
