@@ -257,7 +257,10 @@ TEST(WholeFlow, AFreshInstallPlayedLaunchAfterLaunch) {
         auto* story = l.t.engine->FindObjectOfType<Cutscene>();
         ASSERT_TRUE(story);
         EXPECT_TRUE(l.Drawn(LanguageUtils::Get("STR_STORY_1")));
-        for (int line = 0; line < story->conversation.Length(); ++line) l.Tap(story->RectNext());
+        // Counted once: the last press ends the story and its scene goes.
+        const int lines = story->conversation.Length();
+        const platform::Rect next = story->RectNext();
+        for (int line = 0; line < lines; ++line) l.Tap(next);
 
         ASSERT_TRUE(l.WaitFor("DifficultySelection")) << l.Scene();
         ExpectStored(data, want, starts);
