@@ -9,7 +9,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8765
 
-.PHONY: setup build run test test-fast asan fuzz bench clean web serve-web test-web
+.PHONY: setup build run test test-fast test-dev asan fuzz bench clean web serve-web test-web
 
 setup:
 	@bash scripts/setup.sh
@@ -56,8 +56,15 @@ serve-web: web
 test-web: web tests/web/node_modules/.package-lock.json
 	node tests/web/play.mjs $(WEB_BUILD)/site $(WEB_BUILD)/test-out
 
+# The developers' build: not for release, with cheats; its scenario and unit tests once.
+DEV_BUILD ?= build-dev
+test-dev: setup
+	cmake -S . -B $(DEV_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELEASE=OFF -DWITH_CHEATS=ON -DPAIRS_WERROR=$(WERROR)
+	cmake --build $(DEV_BUILD) -j $(JOBS) --target pairs_tests
+	./$(DEV_BUILD)/pairs_tests --gtest_brief=1
+
 bench: build
 	./$(BUILD)/pairs_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEV_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -27,6 +27,8 @@ struct GameFlags : GameMemory {
     static bool& ShowingExplanation(Game& g) { return g.*(&GameFlags::isShowingGameExplanation); }
     static bool& ShowingInstructions(Game& g) { return g.*(&GameFlags::isShowingInstructionsAtStart); }
     static bool& RoundWon(Game& g) { return g.*(&GameFlags::isRoundWon); }
+    // Wins the round as the game itself does (the W key does it only in builds with cheats).
+    static void Win(GameMemory& g) { (g.*(&GameFlags::OnRoundWon))(); }
 };
 
 // A fresh engine as in TestEngine, with an optional asset folder searched first.

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "GameScene.h"
+#include "framework/GameVersion.h"
 #include "gui/Popup.h"
 #include "game/GamePointer.h"
 #include "platform/Gui.h"
@@ -196,7 +197,19 @@ TEST(GameMemoryScene, TheLastPairWinsWithSoundAndCelebrationAndANewRoundFollowsT
     EXPECT_EQ(g.Effects(), 0) << "the celebration removed itself";
 }
 
+TEST(GameMemoryScene, WithoutCheatsTheWKeyDoesNothing) {
+    if constexpr (GameVersion::WITH_CHEATS) GTEST_SKIP() << "a build with cheats";
+    GameScene g;
+    SkipFaceUp(g);
+    g.t.backend.Key(KeyCode::W);
+    g.Run(0.1f);
+    EXPECT_FALSE(GameFlags::RoundWon(*g.game));
+    EXPECT_EQ(g.Sounds("victory"), 0);
+    EXPECT_TRUE(g.Timer()->isRunningForTests());
+}
+
 TEST(GameMemoryScene, TheWKeyWinsAtOnceAndDoesNothingOnAWonRound) {
+    if constexpr (!GameVersion::WITH_CHEATS) GTEST_SKIP() << "only builds with cheats";
     GameScene g;
     g.Run(0.5f);  // during the faces of the first round
     g.t.backend.Key(KeyCode::W);
@@ -222,7 +235,7 @@ TEST(GameMemoryScene, ACardLeftOpenByTheWKeyDoesNotPairWithTheNextRoundsFirstCar
     GameScene g;
     SkipFaceUp(g);
     g.TapCard(g.Cards()[0]);  // half an attempt
-    g.t.backend.Key(KeyCode::W);
+    GameFlags::Win(*g.game);
     g.Run(2.1f);
     ASSERT_EQ(g.Sounds("new_round"), 2);
     g.Run(2.1f);
@@ -490,6 +503,7 @@ TEST(GameMemoryScene, TheSceneOffersEveryCardPictureSizedToFitOnTheFace) {
 }
 
 TEST(GameMemoryScene, TheWKeyWinsEvenWhileTheHelpDialogIsUp) {
+    if constexpr (!GameVersion::WITH_CHEATS) GTEST_SKIP() << "only builds with cheats";
     GameScene g;
     SkipFaceUp(g);
     GameFlags::ShowingExplanation(*g.game) = true;
@@ -519,7 +533,7 @@ namespace {
 // Wins the round with the W key while the automatic next round is switched off.
 void WinWithNextButtonOnly(GameScene& g) {
     Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY = false;
-    g.t.backend.Key(KeyCode::W);
+    GameFlags::Win(*g.game);
     g.t.Frames(1);
     ASSERT_TRUE(GameFlags::RoundWon(*g.game));
 }
@@ -607,7 +621,7 @@ TEST(GameMemoryScene, TheCelebrationIsPlacedOneUnitDeeperThanTheGameWithNoTurn) 
     cam.SetPosition({0.3f, 0.4f, cam.position().z});
     cam.localRotation = {0, 0, 30};
     const platform::Vector3 at = cam.position();
-    g.t.backend.Key(KeyCode::W);
+    GameFlags::Win(*g.game);
     g.t.Frames(1);
     auto* effect = g.t.engine->FindObjectOfType<Celebration>();
     ASSERT_TRUE(effect);

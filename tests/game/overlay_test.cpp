@@ -114,7 +114,7 @@ TEST(Overlay, TheExitButtonWorksOnAWonRound) {
     GameScene g;
     ASSERT_TRUE(g.game);
     g.Run(2.5f);
-    g.t.backend.Key(platform::KeyCode::W);
+    GameFlags::Win(*g.game);
     g.t.Frames(1);
     ASSERT_TRUE(GameFlags::RoundWon(*g.game));
     g.Tap(Centre(g.game->rectExitForTests()));
