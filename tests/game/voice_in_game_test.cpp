@@ -127,11 +127,11 @@ TEST(GameVoice, AWonRoundIsPraisedAfterTheLastName) {
 }
 
 TEST(GameVoice, PraiseIsPickedAmongItsAlternatives) {
-    // Many won rounds (the W key), in a row: every praise comes up.
+    // Many won rounds in a row: every praise comes up.
     GameScene g(InLanguage("EN"));
     std::vector<std::string> heard;
     for (int round = 0; round < 24; ++round) {
-        g.t.backend.Key(platform::KeyCode::W);
+        GameFlags::Win(*g.game);
         g.Run(2.5f);
     }
     for (auto& v : Voices(g))
