@@ -58,6 +58,8 @@ protected:
     void Update() override;
     void LateUpdate() override;
     void OnGUI() override;
+    // A resized or turned screen: the overlay is laid out again.
+    void OnScreenSizeChanged() override;
 
     void CheckVictory();
     // Waits `seconds`, then one more second at a time for as long as the game is not
@@ -83,6 +85,7 @@ public:
     platform::Rect rectExitForTests() const { return rectExit; }
     platform::Rect rectBtnQForTests() const { return rectBtnQ; }
     platform::Rect rectBtnNextForTests() const { return rectBtnNext; }
+    platform::Rect rectInstructionsBgForTests() const { return rectInstructionsBg; }
 
 protected:
     // The overlay's layout, in GUI pixels, and the help dialog's text.
@@ -90,11 +93,11 @@ protected:
 
     // The exit button: leave for the difficulty screen, and sometimes show an advertisement.
     void OnClosePressed();
+    void LayOutOverlay();
 
 private:
     std::string gameExplanation;
 
-    void LayOutOverlay();
     void BuildExplanationText();
     void DrawInstructions();
     void DrawGameExplanation();

@@ -35,6 +35,7 @@ void GameMemory::Describe(platform::TypeBuilder<GameMemory>& t) {
     t.Field("fieldMaxHeight", &GameMemory::fieldMaxHeight);
     t.Field("relSpaceBtwCards", &GameMemory::relSpaceBtwCards);
     t.Field("tableCenterPos", &GameMemory::tableCenterPos);
+    t.Field("useFreeScreen", &GameMemory::useFreeScreen);
     t.Field("showCardsFrontAtStart", &GameMemory::showCardsFrontAtStart);
     t.Field("audioFlipCard", &GameMemory::audioFlipCard);
     t.Field("audioWrongPair", &GameMemory::audioWrongPair);
@@ -73,9 +74,21 @@ void GameMemory::OnAwake() {
     numRows = canLayOut ? (numCards + numColumns - 1) / numColumns : 0;
     cards = platform::Array<Ref<CardMemory>>::OfSize(canLayOut ? size_t(numCards) : 0);
     if (canLayOut) {
+        ChooseGrid();
         FitCardsScaleIntoScreen();
         PlaceCards();
     }
+    LayOutAssistants();
+}
+
+void GameMemory::OnScreenSizeChanged() {
+    Game::OnScreenSizeChanged();
+    // The round goes on: the same cards, in the same state, move to the new grid.
+    if (numRows > 0) LayOutTable();
+    LayOutAssistants();
+}
+
+void GameMemory::LayOutAssistants() {
     // Where each assistant picture goes; 1 and 2 reach past the right edge and 3 past the
     // left and bottom edges, so the screen's border cuts them off.
     float sc = GUIScale::Scale();
@@ -83,6 +96,65 @@ void GameMemory::OnAwake() {
     rectAssistants = {GUIUtils::MakeRect(0, -76, 100, 76), GUIUtils::MakeRect(-90, -90, 100, 90),
                       GUIUtils::MakeRect(-100, -172, 130, 172),
                       platform::Rect{-20 * sc, screenH - 177 * sc, 130 * sc, 187 * sc}};
+}
+
+void GameMemory::LayOutTable() {
+    ChooseGrid();
+    FitCardsScaleIntoScreen();
+    for (int n = 0; n < cards.Length(); ++n) {
+        CardMemory* card = cards[size_t(n)].Get();
+        if (!card) continue;
+        card->transform().SetPosition(CardPosition(n / layoutColumns, n % layoutColumns));
+        card->transform().localScale = {cardsScale, cardsScale, cardsScale};
+    }
+}
+
+namespace {
+// The part of the screen the table may take, in GUI pixels: clear of the buttons and timer
+// in the top corners and of the instruction line at the bottom. Two shapes are possible:
+// between the corner columns from the top, or the whole width below the corner buttons.
+std::array<platform::Rect, 2> FreeRooms() {
+    const float s = GUIScale::Scale();
+    const platform::Vector2 screen = engine().backend().ScreenSize();
+    const float bottom = screen.y - (60 + 4) * s;
+    const float side = (4 + 48 + 4) * s, below = (54 + 48 + 4) * s;
+    return {platform::Rect{side, 4 * s, screen.x - 2 * side, bottom - 4 * s},
+            platform::Rect{4 * s, below, screen.x - 8 * s, bottom - below}};
+}
+
+// Scale of a base card (width cw, height ch, in any one unit) in a grid of columns x rows
+// with gaps of r card sizes, fitted into room.
+float FitScale(float cw, float ch, float r, int columns, int rows, const platform::Rect& room) {
+    float C = float(columns), R = float(rows);
+    float W = cw * (C + (C - 1) * r), H = ch * (R + (R - 1) * r);
+    if (W <= 0 || H <= 0 || room.width <= 0 || room.height <= 0) return 0;
+    return std::min(room.width / W, room.height / H);
+}
+}  // namespace
+
+void GameMemory::ChooseGrid() {
+    const platform::Vector2 screen = engine().backend().ScreenSize();
+    // On an upright screen the rows become columns: 12 cards of 4 x 3 are 3 wide, 4 high.
+    int columns = screen.y > screen.x ? numRows : numColumns;
+    columns = std::clamp(columns, 1, std::max(1, numCards));
+    if (useFreeScreen) {
+        if (cardBaseSize.x <= 0) cardBaseSize = GetCardBaseSize();
+        const float cw = cardBaseSize.x, ch = cardBaseSize.y;
+        auto widthOf = [&](int c) {
+            int r = (numCards + c - 1) / c;
+            float best = 0;
+            for (auto& room : FreeRooms()) best = std::max(best, FitScale(cw, ch, relSpaceBtwCards, c, r, room));
+            return best * cw;
+        };
+        // A grid whose cards would be too small for small fingers gives way to the one with
+        // the largest cards.
+        constexpr float kMinCardWidthUnits = 48;
+        if (widthOf(columns) < kMinCardWidthUnits * GUIScale::Scale())
+            for (int c = 1; c <= numCards; ++c)
+                if (widthOf(c) > widthOf(columns)) columns = c;
+    }
+    layoutColumns = columns;
+    layoutRows = (numCards + columns - 1) / columns;
 }
 
 Vector3 GameMemory::GetCardBaseSize() {
@@ -98,31 +170,79 @@ Vector3 GameMemory::GetCardBaseSize() {
 }
 
 void GameMemory::FitCardsScaleIntoScreen() {
-    Vector3 base = GetCardBaseSize();
+    if (!useFreeScreen || !gameCamera) {
+        FitCardsScaleIntoField(fieldMaxWidth, fieldMaxHeight, tableCenterPos);
+        return;
+    }
+    if (cardBaseSize.x <= 0) cardBaseSize = GetCardBaseSize();
+    // The free room that takes the larger cards, from GUI pixels into world units.
+    platform::Rect best;
+    float bestScale = -1;
+    for (auto& room : FreeRooms()) {
+        float sc = FitScale(cardBaseSize.x, cardBaseSize.y, relSpaceBtwCards, layoutColumns, layoutRows, room);
+        if (sc > bestScale) bestScale = sc, best = room;
+    }
+    const platform::Vector2 screen = engine().backend().ScreenSize();
+    const float ppu = screen.y / (2 * gameCamera->orthographicSize);
+    const Vector3 cam = gameCamera->transform().position();
+    Vector3 center{cam.x + (best.x + best.width * 0.5f - screen.x * 0.5f) / ppu,
+                   cam.y + (screen.y * 0.5f - (best.y + best.height * 0.5f)) / ppu, tableCenterPos.z};
+    FitCardsScaleIntoField(best.width / ppu, best.height / ppu, center);
+}
+
+void GameMemory::FitCardsScaleIntoField(float fieldWidth, float fieldHeight, Vector3 center) {
+    if (cardBaseSize.x <= 0) cardBaseSize = GetCardBaseSize();
+    Vector3 base = cardBaseSize;
     float cw = base.x, ch = base.y, cd = base.z;
     float r = relSpaceBtwCards;
-    float C = float(numColumns), R = float(numRows);
+    float C = float(layoutColumns), R = float(layoutRows);
     float W = cw * (C + (C - 1) * r);
     float H = ch * (R + (R - 1) * r);
     float scale = 1;
-    if (W > 0 && H > 0) scale = W / H > fieldMaxWidth / fieldMaxHeight ? fieldMaxWidth / W : fieldMaxHeight / H;
+    if (W > 0 && H > 0) scale = W / H > fieldWidth / fieldHeight ? fieldWidth / W : fieldHeight / H;
     cardsScale = scale;
     horizStep = cw * (1 + r) * scale;
     vertStep = -(ch * (1 + r) * scale);
-    topLeftCardPos = {tableCenterPos.x - W * scale / 2 + cw * scale / 2, tableCenterPos.y + H * scale / 2 - ch * scale / 2,
-                      tableCenterPos.z + cd * scale};
+    topLeftCardPos = {center.x - W * scale / 2 + cw * scale / 2, center.y + H * scale / 2 - ch * scale / 2,
+                      center.z + cd * scale};
+}
+
+platform::Rect GameMemory::FreeRoomOnScreen() const {
+    auto rooms = FreeRooms();
+    float best = -1;
+    platform::Rect out;
+    for (auto& room : rooms) {
+        float sc = FitScale(cardBaseSize.x, cardBaseSize.y, relSpaceBtwCards, layoutColumns, layoutRows, room);
+        if (sc > best) best = sc, out = room;
+    }
+    return out;
+}
+
+platform::Rect GameMemory::TableOnScreen() const {
+    if (!gameCamera || cards.Length() == 0) return {};
+    float cw = cardBaseSize.x * cardsScale, ch = cardBaseSize.y * cardsScale;
+    Vector3 tl{topLeftCardPos.x - cw / 2, topLeftCardPos.y + ch / 2, 0};
+    Vector3 br{topLeftCardPos.x + horizStep * float(layoutColumns - 1) + cw / 2,
+               topLeftCardPos.y + vertStep * float(layoutRows - 1) - ch / 2, 0};
+    const float H = engine().backend().ScreenSize().y;
+    Vector3 a = gameCamera->WorldToScreenPoint(tl), b = gameCamera->WorldToScreenPoint(br);
+    return {a.x, H - a.y, b.x - a.x, a.y - b.y};
 }
 
 void GameMemory::PlaceCards() {
     int n = 0;
     for (int row = 0; n < cards.Length(); ++row)
-        for (int column = 0; column < numColumns && n < cards.Length(); ++column, ++n) PlaceNewCard(n, row, column);
+        for (int column = 0; column < layoutColumns && n < cards.Length(); ++column, ++n) PlaceNewCard(n, row, column);
+}
+
+Vector3 GameMemory::CardPosition(int nRow, int nColumn) const {
+    return {topLeftCardPos.x + horizStep * float(nColumn), topLeftCardPos.y + vertStep * float(nRow), topLeftCardPos.z};
 }
 
 void GameMemory::PlaceNewCard(int nCard, int nRow, int nColumn) {
     Assets* assets = Assets::Instance();
     if (!assets || !assets->cardMemory) return;
-    Vector3 pos{topLeftCardPos.x + horizStep * float(nColumn), topLeftCardPos.y + vertStep * float(nRow), topLeftCardPos.z};
+    Vector3 pos = CardPosition(nRow, nColumn);
     GameObject* go = engine().Instantiate(assets->cardMemory->gameObject(), pos, {0, 0, 0});
     go->transform.localScale = {cardsScale, cardsScale, cardsScale};
     CardMemory* card = go->GetComponent<CardMemory>();
@@ -284,13 +404,22 @@ platform::Sequence GameMemory::SayPraiseAfterName() {
     voicePraise->Say(audioSource.Get());
 }
 
-void GameMemory::DrawCustomGameGUI() {
-    // Only wide screens have room for the assistant beside the grid.
+platform::Rect GameMemory::AssistantOnScreen() const {
+    // Only wide screens have room for the assistant beside the grid, and only where it
+    // leaves every card in sight.
     platform::Vector2 screen = engine().backend().ScreenSize();
-    if (screen.y <= 0 || screen.x / screen.y < 1.5f) return;
+    if (screen.y <= 0 || screen.x / screen.y < 1.5f) return {};
     if (curAssistantIndex < 0 || curAssistantIndex >= texAssistants.Length() || curAssistantIndex >= int(rectAssistants.size()))
-        return;
-    platform::GUI::DrawTexture(rectAssistants[size_t(curAssistantIndex)], texAssistants[size_t(curAssistantIndex)].get());
+        return {};
+    const platform::Rect& r = rectAssistants[size_t(curAssistantIndex)];
+    if (cards.Length() > 0 && r.Overlaps(TableOnScreen())) return {};
+    return r;
+}
+
+void GameMemory::DrawCustomGameGUI() {
+    platform::Rect r = AssistantOnScreen();
+    if (r.width <= 0) return;
+    platform::GUI::DrawTexture(r, texAssistants[size_t(curAssistantIndex)].get());
 }
 
 }  // namespace pairs

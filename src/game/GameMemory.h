@@ -29,8 +29,13 @@ public:
     static constexpr int kMaxCards = 1000;
     static constexpr int kMaxColumns = 100;
 
+    // The field the table is fitted into, in world units around tableCenterPos; used when
+    // useFreeScreen is false.
     float fieldMaxWidth = 2.2f;
     float fieldMaxHeight = 1.9f;
+    // The table takes all the screen that the overlay leaves free (buttons, timer and
+    // instruction line), in either orientation, instead of the fixed field.
+    bool useFreeScreen = true;
     // Gap between neighbouring cards, as a fraction of a card's width or height.
     float relSpaceBtwCards = 0.1f;
     platform::Vector3 tableCenterPos{0, 0.2f, 0};
@@ -46,6 +51,14 @@ public:
 
     // The cards in placement order (rows from the top, columns from the left).
     const platform::Array<platform::Ref<CardMemory>>& Cards() const { return cards; }
+    // The grid as laid out for the current screen: upright screens swap rows and columns.
+    int LaidOutColumns() const { return layoutColumns; }
+    int LaidOutRows() const { return layoutRows; }
+    // The screen rectangle (GUI pixels) the table may take, and the one its cards cover.
+    platform::Rect FreeRoomOnScreen() const;
+    platform::Rect TableOnScreen() const;
+    // The assistant picture's rectangle this round, or an empty one when it is not drawn.
+    platform::Rect AssistantOnScreen() const;
 
 protected:
     void OnAwake() override;
@@ -53,12 +66,18 @@ protected:
     bool AreVictoryConditionsMet() override { return AreAllCardsOpened(); }
     void OnRoundWon() override;
     void DrawCustomGameGUI() override;
+    void OnScreenSizeChanged() override;
 
 private:
+    void LayOutTable();
+    void ChooseGrid();
     void FitCardsScaleIntoScreen();
+    void FitCardsScaleIntoField(float fieldWidth, float fieldHeight, platform::Vector3 center);
+    void LayOutAssistants();
     platform::Vector3 GetCardBaseSize();
     void PlaceCards();
     void PlaceNewCard(int nCard, int nRow, int nColumn);
+    platform::Vector3 CardPosition(int nRow, int nColumn) const;
     void ClearAllCards();
     void PlacePairsRandomly();
     std::vector<int> GenerateParticipatingSpritesIndices();
@@ -75,11 +94,13 @@ private:
     platform::Sequence HideCardsAfterDelay(platform::Ref<CardMemory> first, platform::Ref<CardMemory> second, int round);
 
     int numRows = 0;
+    int layoutColumns = 0, layoutRows = 0;
     platform::Array<platform::Ref<CardMemory>> cards;
     platform::Ref<CardMemory> firstOpenedCard;
     float horizStep = 0, vertStep = 0;
     float cardsScale = 1;
     platform::Vector3 topLeftCardPos;
+    platform::Vector3 cardBaseSize;  // of the card template, measured once
     bool isAllowedToTapCards = false;
     std::array<platform::Rect, 4> rectAssistants{};
     int curAssistantIndex = 0;

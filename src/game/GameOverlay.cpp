@@ -24,6 +24,8 @@ void Game::LayOutOverlay() {
     rectBtnQ = GUIUtils::MakeRect(-52, 54, 48, 48);
 }
 
+void Game::OnScreenSizeChanged() { LayOutOverlay(); }
+
 void Game::BuildExplanationText() {
     gameExplanation.clear();
     if (!explanationGamePurpose.empty()) gameExplanation += LanguageUtils::Get(explanationGamePurpose) + "\n\n";

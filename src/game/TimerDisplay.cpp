@@ -66,6 +66,8 @@ void TimerDisplay::OnAwake() {
     rectTimeDisplay = GUIUtils::MakeRect(4, 60, 44, 30);
 }
 
+void TimerDisplay::OnScreenSizeChanged() { rectTimeDisplay = GUIUtils::MakeRect(4, 60, 44, 30); }
+
 void TimerDisplay::OnGUI() {
     if (Assets* a = Assets::Instance()) platform::GUI::SetSkin(a->guiSkin());
     if (isRunning && !isTemporarilyPaused) UpdateTimeCounter();

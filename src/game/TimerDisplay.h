@@ -31,10 +31,12 @@ public:
     float durationForTests() const { return durationRunning; }
     bool isShownForTests() const { return isShown; }
     bool isRunningForTests() const { return isRunning; }
+    platform::Rect rectForTests() const { return rectTimeDisplay; }
 
 protected:
     void OnAwake() override;
     void OnGUI() override;
+    void OnScreenSizeChanged() override;
 
 private:
     void UpdateTimeCounter();

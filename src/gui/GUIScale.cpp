@@ -9,9 +9,15 @@ namespace pairs {
 
 // A new engine (a test's restart) has a screen of its own.
 float GUIScale::cachedScale = platform::PerRunStart(cachedScale, -1.f);
+uint64_t GUIScale::cachedScreenSerial = platform::PerRunStart(cachedScreenSerial, uint64_t(0));
 
 float GUIScale::Scale() {
     auto& e = platform::engine();
+    // A resized window or a turned screen needs a factor of its own.
+    if (cachedScreenSerial != e.screenSizeSerial()) {
+        cachedScale = -1;
+        cachedScreenSerial = e.screenSizeSerial();
+    }
     if (cachedScale >= 0) return cachedScale;
     platform::Vector2 size = e.backend().ScreenSize();
     float w = float(int(size.x)), h = float(int(size.y));

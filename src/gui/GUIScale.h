@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 namespace pairs {
 
@@ -13,6 +14,7 @@ public:
 
 private:
     static float cachedScale;  // negative: nothing cached
+    static uint64_t cachedScreenSerial;  // the screen size it was computed for
 };
 
 }  // namespace pairs

@@ -22,6 +22,7 @@ bool GUIUtils::USE_SHADED_LABELS = platform::PerRunStart(USE_SHADED_LABELS, fals
 bool GUIUtils::USE_SHADED_HEADERS = platform::PerRunStart(USE_SHADED_HEADERS, false);
 // Each engine run has its own skin copy, whose authored values are captured afresh.
 bool GUIUtils::areFontsInitialized = platform::PerRunStart(areFontsInitialized, false);
+float GUIUtils::fontsScaledFor = platform::PerRunStart(fontsScaledFor, -1.f);
 std::vector<int> GUIUtils::cashedUnscaledFontSizes = platform::PerRunStart(cashedUnscaledFontSizes, std::vector<int>{});
 std::vector<int> GUIUtils::cashedUnscaledFontPaddingsLeft =
     platform::PerRunStart(cashedUnscaledFontPaddingsLeft, std::vector<int>{});
@@ -90,7 +91,11 @@ const GUIStyle& GUIUtils::GetStyle(CustomStyle style) {
 }
 
 void GUIUtils::InitializeFonts() {
-    if (areFontsInitialized) return;
+    if (areFontsInitialized) {
+        // The screen changed size since the fonts were scaled: scale them again.
+        if (fontsScaledFor >= 0 && fontsScaledFor != GUIScale::Scale()) AdjustFontSizesToGUIScale();
+        return;
+    }
     areFontsInitialized = true;
     AdjustFontSizesToGUIScale();
     AdjustFontAlignmentForCurLanguage();
@@ -114,6 +119,7 @@ void GUIUtils::AdjustFontSizesToGUIScale() {
     if (!skin) return;
     if (cashedUnscaledFontSizes.empty()) CacheUnscaledFontSizes();
     float s = GUIScale::Scale();
+    fontsScaledFor = s;
     size_t n = std::min(skin->customStyles.size(), cashedUnscaledFontSizes.size());
     for (size_t i = 0; i < n; ++i) {
         GUIStyle& st = skin->customStyles[i];

@@ -74,6 +74,7 @@ private:
     static platform::GUISkin* Skin();
 
     static bool areFontsInitialized;
+    static float fontsScaledFor;  // the GUI scale the font sizes were last adjusted to
     static std::vector<int> cashedUnscaledFontSizes;
     static std::vector<int> cashedUnscaledFontPaddingsLeft;
     static std::vector<int> cashedUnscaledFontPaddingsRight;

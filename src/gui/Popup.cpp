@@ -1,5 +1,7 @@
 #include "gui/Popup.h"
 
+#include <algorithm>
+
 #include "framework/Assets.h"
 #include "gui/GUIScale.h"
 #include "gui/GUIUtils.h"
@@ -18,6 +20,7 @@ Rect Popup::rectDialog, Popup::rectHeader, Popup::rectMessage, Popup::rectBtnLef
     Popup::rectFullScreen, Popup::rectLoading;
 // A new engine (a test's restart) has its own screen and its own loads.
 bool Popup::isInitialized = platform::PerRunStart(isInitialized, false);
+uint64_t Popup::layoutScreenSerial = platform::PerRunStart(layoutScreenSerial, uint64_t(0));
 float Popup::timestampStartedLoading = platform::PerRunStart(timestampStartedLoading, 0.f);
 std::shared_ptr<const platform::AsyncOperation> Popup::lastLoadingOperation =
     platform::PerRunStart(lastLoadingOperation, nullptr);
@@ -29,6 +32,11 @@ const Rect& Popup::Laid(const Rect& r) {
 }
 
 void Popup::CheckInitialized() {
+    // A resized window or a turned screen: the dialog is laid out again.
+    if (layoutScreenSerial != platform::engine().screenSizeSerial()) {
+        layoutScreenSerial = platform::engine().screenSizeSerial();
+        isInitialized = false;
+    }
     if (isInitialized) return;
     Initialize();
     isInitialized = true;
@@ -41,8 +49,15 @@ void Popup::Initialize() {
     const float W = screen.x, H = screen.y, s = GUIScale::Scale();
     // Centred parts use the integer half of the pixel count, so they sit on whole pixels.
     const float halfW = float(int(W) / 2), halfH = float(int(H) / 2);
-    // The dialog follows the screen height only; what is inside it follows the GUI scale.
-    rectDialog = {W * 0.5f - H * 1.333f * 0.5f, 0, H * 1.333f, H};
+    // The dialog fills the screen height where the screen is wide enough for 4:3; on a
+    // narrower or upright screen it takes the whole width and is centred from top to
+    // bottom, up to 3:4. What is inside it follows the GUI scale.
+    if (W >= H * 1.333f) {
+        rectDialog = {W * 0.5f - H * 1.333f * 0.5f, 0, H * 1.333f, H};
+    } else {
+        const float h = std::min(H, W * 1.333f);
+        rectDialog = {0, float(int((H - h) * 0.5f)), W, h};
+    }
     const Rect& D = rectDialog;
     const float right = D.x + D.width, bottom = D.y + D.height;
     rectHeader = {D.x + 35 * s, D.y + 35 * s, D.width - 70 * s, 64 * s};

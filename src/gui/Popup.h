@@ -2,6 +2,7 @@
 // The modal dialog: a darkened screen, a 4:3 background filling the screen height, a
 // message, optional portraits and illustration, small buttons; and the loading line. It
 // keeps no dialog state: callers decide on every GUI pass whether a dialog is up.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -65,6 +66,7 @@ private:
     static platform::Rect rectDialog, rectHeader, rectMessage, rectBtnLeft, rectBtnCenter, rectBtnRight, rectBtnSkip,
         rectIconLeft, rectIconRight, rectIllustration, rectFullScreen, rectLoading;
     static bool isInitialized;
+    static uint64_t layoutScreenSerial;  // the screen size the rectangles were computed for
     static float timestampStartedLoading;
     static std::shared_ptr<const platform::AsyncOperation> lastLoadingOperation;
 };

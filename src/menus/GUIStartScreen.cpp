@@ -1,5 +1,6 @@
 #include "menus/GUIStartScreen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "audio/AudioUtils.h"
@@ -74,16 +75,48 @@ void GUIStartScreen::Awake() {
     }
 }
 
-void GUIStartScreen::Start() {
-    rectExitBtn = GUIUtils::MakeRect(4, 4, 48, 48);
-    rectTitle = GUIUtils::MakeRectCentered(-150, 20, 300, 158);
-    rectTitleText = GUIUtils::MakeRectCentered(-150, 100, 300, 30);
-    rectStartBtn = GUIUtils::MakeRectCentered(-75, 135, 150, 75);
+void GUIStartScreen::LayOut() {
+    const float s = GUIScale::Scale();
+    const platform::Vector2 screen = platform::engine().backend().ScreenSize();
+    // The screen in reference units: 480 wide or more in landscape, 320 in portrait.
+    const float unitsWide = screen.x / s, unitsHigh = screen.y / s;
+
+    // The bottom controls: language, music and sound from the left; privacy policy and
+    // more games. One row where they all fit; otherwise the privacy policy goes up a row
+    // (above more games, or beside it on a narrow screen), so no two overlap.
+    constexpr float kOneRowWidth = 4 + 146 + 4 + 48 + 4 + 48 + 146 + 4 + 124 + 4;
     rectCurLanguageButton = rectCurLanguageLabel = GUIUtils::MakeRect(4, -52, 146, 48);
     rectMusicBtn = GUIUtils::MakeRect(154, -52, 48, 48);
     rectSoundBtn = GUIUtils::MakeRect(206, -52, 48, 48);
-    rectPrivacyPolicyButton = rectPrivacyPolicyLabel = GUIUtils::MakeRect(254, -52, 146, 48);
+    float controlsTop = unitsHigh - 52;
+    if (unitsWide >= kOneRowWidth) {
+        rectPrivacyPolicyButton = GUIUtils::MakeRect(254, -52, 146, 48);
+        rectMoreGames = GUIUtils::MakeRect(-128, -52, 124, 48);
+    } else if (unitsWide >= 254 + 4 + 124 + 4) {
+        rectMoreGames = GUIUtils::MakeRect(-128, -52, 124, 48);
+        rectPrivacyPolicyButton = GUIUtils::MakeRect(-150, -104, 146, 48);
+        controlsTop -= 52;
+    } else {
+        rectPrivacyPolicyButton = GUIUtils::MakeRect(4, -104, 146, 48);
+        rectMoreGames = GUIUtils::MakeRect(-128, -104, 124, 48);
+        controlsTop -= 52;
+    }
+    rectPrivacyPolicyLabel = rectPrivacyPolicyButton;
+
+    // Logo, title and play button: where the reference screen puts them, and on a screen
+    // taller than that (an upright phone) in the middle of the room above the controls.
+    constexpr float kBlockTop = 20, kBlockBottom = 210;
+    float shift = 0;
+    if (unitsHigh > 320) shift = std::max(0.f, (controlsTop - (kBlockBottom - kBlockTop)) * 0.5f - kBlockTop);
+    rectExitBtn = GUIUtils::MakeRect(4, 4, 48, 48);
+    rectTitle = GUIUtils::MakeRectCentered(-150, 20 + shift, 300, 158);
+    rectTitleText = GUIUtils::MakeRectCentered(-150, 100 + shift, 300, 30);
+    rectStartBtn = GUIUtils::MakeRectCentered(-75, 135 + shift, 150, 75);
     rectTest = GUIUtils::MakeRect(0, 64, 64, 64);
+}
+
+void GUIStartScreen::Start() {
+    LayOut();
 
     platform::engine().backend().KeepScreenOn(true);
     UserSatisfactionSurvey::ShowOnceOnFifthLaunch();
@@ -125,7 +158,7 @@ void GUIStartScreen::OnGUI() {
     }
     GUIUtils::DrawHeaderWhite(rectStartBtn, LanguageUtils::Get("STR_PLAY"));
 
-    WebLinks::DrawMoreGamesButton();
+    WebLinks::DrawMoreGamesButton(rectMoreGames);
 
     if (GUIUtils::DrawButton(rectCurLanguageButton, "", CustomStyle::BTN_LANGUAGE)) {
         AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);

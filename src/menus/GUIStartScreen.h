@@ -23,10 +23,10 @@ public:
     static bool hasImportedPrefs;
 
     const std::shared_ptr<platform::AsyncOperation>& loadingForTests() const { return loadingLevelProgress; }
-    // exit, logo, title, play, language, music, sound, privacy policy
+    // exit, logo, title, play, language, music, sound, privacy policy, more games
     std::vector<platform::Rect> LayoutForTests() const {
-        return {rectExitBtn, rectTitle, rectTitleText, rectStartBtn, rectCurLanguageButton, rectMusicBtn, rectSoundBtn,
-                rectPrivacyPolicyButton};
+        return {rectExitBtn,  rectTitle,    rectTitleText,           rectStartBtn, rectCurLanguageButton,
+                rectMusicBtn, rectSoundBtn, rectPrivacyPolicyButton, rectMoreGames};
     }
 
     // Its own creation step, in place of the checked base's.
@@ -36,15 +36,17 @@ protected:
     void Start() override;
     void Update() override;
     void OnGUI() override;
+    void OnScreenSizeChanged() override { LayOut(); }
 
 private:
+    void LayOut();
     void StartLoading(const char* scene);
     void Quit();
 
     platform::Ref<platform::AudioSource> audioSource;
     std::shared_ptr<platform::AsyncOperation> loadingLevelProgress;
     platform::Rect rectExitBtn, rectTitle, rectTitleText, rectStartBtn, rectSoundBtn, rectMusicBtn, rectCurLanguageButton,
-        rectCurLanguageLabel, rectPrivacyPolicyButton, rectPrivacyPolicyLabel, rectTest;
+        rectCurLanguageLabel, rectPrivacyPolicyButton, rectPrivacyPolicyLabel, rectMoreGames, rectTest;
 };
 
 }  // namespace pairs

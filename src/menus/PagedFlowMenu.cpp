@@ -34,6 +34,7 @@ void PagedFlowMenu::Describe(platform::TypeBuilder<PagedFlowMenu>& t) {
     t.Field("spaceBtwPages", &PagedFlowMenu::spaceBtwPages, CanBeZero);
     t.Field("reservedOnTop", &PagedFlowMenu::reservedOnTop, CanBeZero);
     t.Field("centerPageIfNotFull", &PagedFlowMenu::centerPageIfNotFull);
+    t.Field("keepPagesOnScreen", &PagedFlowMenu::keepPagesOnScreen);
     t.StaticField("IS_MAGNETIC", &PagedFlowMenu::IS_MAGNETIC);
     t.ProtectedField("touchScreen", &PagedFlowMenu::touchScreen);
     t.ProtectedField("audioSource", &PagedFlowMenu::audioSource);
@@ -43,6 +44,21 @@ PLATFORM_REGISTER_COMPONENT(PagedFlowMenu);
 std::string PagedFlowMenu::PageInFocusPrefKey() { return engine().activeSceneName() + "_page_in_focus"; }
 
 void PagedFlowMenu::Start() {
+    nButtons = GetNumButtons();
+    LayOut();
+    // Used as stored: a page that no longer exists leaves the row scrolled past its end
+    // until the first drag or dot press puts it right.
+    FocusOnPage(engine().prefs().GetInt(PageInFocusPrefKey(), 0));
+    isLaidOut = true;
+}
+
+void PagedFlowMenu::OnScreenSizeChanged() {
+    if (!isLaidOut) return;
+    LayOut();
+    FocusOnPage(nPageInFocus);
+}
+
+void PagedFlowMenu::LayOut() {
     const float s = GUIScale::Scale();
     const platform::Vector2 screen = engine().backend().ScreenSize();
     if (buttonRowsPerPage > kMaxPerPage || buttonColumnsPerPage > kMaxPerPage) {
@@ -56,26 +72,30 @@ void PagedFlowMenu::Start() {
 
     rectExitBtn = GUIUtils::MakeRect(4, 4, 48, 48);
     buttonsPerPage = buttonRowsPerPage * buttonColumnsPerPage;
+    // A page keeps clear of the close button above it and of the dots below it, and of
+    // the screen's sides: on a narrow or upright screen it is drawn smaller.
+    const float pageW = (baseDisplayAreaWidth + spaceBtwColumns * (columns - 1)) * s;
+    const float pageH = (baseDisplayAreaHeight + spaceBtwRows * (rows - 1)) * s;
+    const float roomW = screen.x - 16 * s, roomH = screen.y - reservedOnTop - 2 * 56 * s;
+    float fit = 1;
+    if (keepPagesOnScreen && pageW > 0 && pageH > 0) fit = std::clamp(std::min(roomW / pageW, roomH / pageH), 0.1f, 1.f);
     // The gaps are not taken out of the display area: a page is wider than it by the gaps.
-    fButtonWidth = baseDisplayAreaWidth * s / columns;
-    fButtonHeight = baseDisplayAreaHeight * s / rows;
-    fSpaceBetweenColumns = spaceBtwColumns * s;
-    fSpaceBetweenRows = spaceBtwRows * s;
-    fSpaceBetweenPages = spaceBtwPages * s;
+    fButtonWidth = baseDisplayAreaWidth * s * fit / columns;
+    fButtonHeight = baseDisplayAreaHeight * s * fit / rows;
+    fSpaceBetweenColumns = spaceBtwColumns * s * fit;
+    fSpaceBetweenRows = spaceBtwRows * s * fit;
     fDotSize = 24 * s;
-    nButtons = GetNumButtons();
     nPages = buttonsPerPage > 0 ? (nButtons + buttonsPerPage - 1) / buttonsPerPage : 0;
 
     float pageWidth = fButtonWidth * columns + fSpaceBetweenColumns * (columns - 1);
     float pageHeight = fButtonHeight * rows + fSpaceBetweenRows * (rows - 1);
+    // The neighbouring pages wait beyond the screen's edges until a finger brings them in;
+    // a glimpse of half a button at the edge looks like a fault.
+    fSpaceBetweenPages = spaceBtwPages * s;
+    if (keepPagesOnScreen) fSpaceBetweenPages = std::max(fSpaceBetweenPages, (screen.x - pageWidth) * 0.5f);
     rectPageInFocus = {(screen.x - pageWidth) * 0.5f, (reservedOnTop + screen.y) * 0.5f - pageHeight * 0.5f, pageWidth,
                        pageHeight};
     fTotalListWidth = (pageWidth + fSpaceBetweenPages) * float(nPages) - fSpaceBetweenPages;
-
-    // Used as stored: a page that no longer exists leaves the row scrolled past its end
-    // until the first drag or dot press puts it right.
-    FocusOnPage(engine().prefs().GetInt(PageInFocusPrefKey(), 0));
-    isLaidOut = true;
 }
 
 void PagedFlowMenu::FocusOnPage(int nPage) {

@@ -40,6 +40,10 @@ public:
     // Screen pixels (not scaled) at the top that the page is centred below.
     float reservedOnTop = 0;
     bool centerPageIfNotFull = false;
+    // The page in focus is made smaller where it would not fit between the close button,
+    // the dots and the screen's sides, and the neighbouring pages wait beyond the screen's
+    // edges until a finger brings them in.
+    bool keepPagesOnScreen = true;
 
     // The row glides to the page in focus when no finger is down.
     static bool IS_MAGNETIC;
@@ -74,6 +78,7 @@ protected:
 
     void Update() override;
     void OnGUI() override;
+    void OnScreenSizeChanged() override;
 
     platform::Ref<TouchScreen> touchScreen;
     platform::Ref<platform::AudioSource> audioSource;
@@ -94,6 +99,8 @@ protected:
     bool bIsTouchingScreen = false;
 
 private:
+    // The page, its buttons and gaps for the current screen.
+    void LayOut();
     float PageStep() const { return rectPageInFocus.width + fSpaceBetweenPages; }
     void DrawPages();
     void DrawPage(int nPage, float left, float top);

@@ -218,6 +218,7 @@ bool ReadJsonFile(const std::filesystem::path& path, Json& out, std::string& err
 Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), options_(std::move(options)) {
     // Class-wide state of the previous run goes back to its start (see PerRun.h).
     PerRun::ResetAll();
+    screenSize_ = backend_.ScreenSize();
     gCurrent = this;
     rng_.seed(options_.seed ? options_.seed
                             : uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()));
@@ -685,6 +686,7 @@ void Engine::Step(float dt) {
     backend_.PollEvents(events_);
     input_.BeginFrame(events_, backend_.ScreenSize());
     for (auto& fn : posted_->TakeAll()) fn();
+    FollowScreenSize();
 
     // 2
     RunGuiInputPasses();
@@ -753,6 +755,20 @@ void Engine::Step(float dt) {
         componentsDirty_ = false;
     }
     inFrame_ = false;
+}
+
+void Engine::FollowScreenSize() {
+    Vector2 now = backend_.ScreenSize();
+    if (now.x == screenSize_.x && now.y == screenSize_.y) return;
+    screenSize_ = now;
+    ++screenSizeSerial_;
+    // Components not yet created lay themselves out when they are; inactive ones too, so
+    // that they are right when they are shown again.
+    std::vector<Ref<Component>> refs;
+    for (auto* c : components_)
+        if (c && c->awoken_) refs.emplace_back(c);
+    for (auto& r : refs)
+        if (Component* c = r.Get()) c->OnScreenSizeChanged();
 }
 
 std::vector<Component*> Engine::GuiComponents(bool frontFirst) {

@@ -67,6 +67,11 @@ public:
     // previous frame in seconds; game time advances by it at the start of the frame.
     void Step(float dt);
 
+    // The screen size the components were last laid out for, and how often it changed. Caches
+    // of things computed from the screen compare the serial.
+    Vector2 screenSize() const { return screenSize_; }
+    uint64_t screenSizeSerial() const { return screenSizeSerial_; }
+
     // Time.
     double time() const { return time_; }
     float deltaTime() const { return deltaTime_; }
@@ -152,6 +157,7 @@ private:
     void RunGuiInputPasses();
     size_t RunGuiRepaint();
     void RenderWorld();
+    void FollowScreenSize();
     bool staging_ = false;
     bool inFrame_ = false;
     bool switchingInFrame_ = false;  // the scene step of a frame is switching scenes
@@ -161,6 +167,8 @@ private:
 
     Backend& backend_;
     EngineOptions options_;
+    Vector2 screenSize_;
+    uint64_t screenSizeSerial_ = 0;
     double time_ = 0;
     float deltaTime_ = 0;
     uint64_t frame_ = 0;

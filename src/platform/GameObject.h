@@ -75,6 +75,10 @@ public:
     virtual void LateUpdate() {}
     virtual void OnGUI() {}
     virtual void OnDestroy() {}
+    // The screen changed size or orientation (a resized window, a turned phone). Runs at
+    // the start of the frame for every component that has had its creation call, before
+    // any GUI pass of that frame; layouts computed from the screen are computed again here.
+    virtual void OnScreenSizeChanged() {}
 
     // GUI depth this component last drew at (lower is in front).
     int guiDepth() const { return guiDepth_; }

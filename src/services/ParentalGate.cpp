@@ -93,7 +93,11 @@ void ParentalGate::OnDisable() {
 void ParentalGate::LayOut() {
     constexpr int perRow = std::min(NUM_REPLIES, MAX_BUTTONS_IN_ROW);
     const Rect center = Popup::RectBtnCenter();
-    const float w = center.width, h = center.height;
+    const Rect bg = Popup::RectBg();
+    const float s = GUIScale::Scale();
+    // On a narrow dialog (an upright phone) the answers shrink so the row fits inside it.
+    const float widest = (bg.width - 16 * s) / (float(perRow) + float(perRow - 1) * relBtnSpacing);
+    const float w = std::min(center.width, widest), h = std::min(center.height, widest);
     const float gapW = relBtnSpacing * w, gapH = relBtnSpacing * h;
     const float rowWidth = float(perRow) * w + float(perRow - 1) * gapW;
     const float left = platform::engine().backend().ScreenSize().x * 0.5f - rowWidth * 0.5f;
@@ -103,13 +107,13 @@ void ParentalGate::LayOut() {
         const int c = i % perRow, r = i / perRow;
         rectReplies[size_t(i)] = {left + float(c) * (w + gapW), top + float(r) * (h + gapH), w, h};
     }
-    const Rect bg = Popup::RectBg();
-    const float s = GUIScale::Scale();
     rectClose = {bg.x, bg.y, 48 * s, 48 * s};
 }
 
 void ParentalGate::GenerateMathTask() {
     auto& e = platform::engine();
+    taskPosedAt = e.time();
+    heldSlot = -1;
     number1 = e.RandomRange(MIN_NUMBER_IN_MATH_TASK, MAX_NUMBER_IN_MATH_TASK);
     number2 = e.RandomRange(MIN_NUMBER_IN_MATH_TASK, MAX_NUMBER_IN_MATH_TASK);
     correctReply = number1 + number2;
@@ -143,7 +147,56 @@ void ParentalGate::OnReplyPressed(int slot) {
         OpenWithOperatingSystem(url);
     } else {
         if (Assets* a = Assets::Instance()) AudioUtils::PlaySound(audioSource.Get(), a->audioWrongTap);
+        // 3, 6, 12, 24, 24 ... seconds: a child tapping about keeps the answers locked.
+        float lock = std::min(MAX_LOCK_SECONDS, FIRST_LOCK_SECONDS * float(1 << std::min(wrongAnswers, 8)));
+        ++wrongAnswers;
+        lockedUntil = platform::engine().time() + double(lock);
         GenerateMathTask();
+    }
+}
+
+float ParentalGate::HoldProgress() const {
+    if (heldSlot < 0) return 0;
+    return std::clamp(float(platform::engine().time() - heldSince) / HOLD_SECONDS, 0.f, 1.f);
+}
+
+float ParentalGate::LockedFor() const { return std::max(0.f, float(lockedUntil - platform::engine().time())); }
+
+void ParentalGate::FollowHold(const platform::GUIEvent& ev) {
+    const double now = platform::engine().time();
+    auto slotAt = [&](platform::Vector2 p) {
+        for (int i = 0; i < NUM_REPLIES; ++i)
+            if (rectReplies[size_t(i)].Contains(p)) return i;
+        return -1;
+    };
+    switch (ev.type) {
+        case platform::EventType::MouseDown: {
+            int slot = slotAt(ev.mousePosition);
+            if (slot < 0 || isClosing) break;
+            if (now < lockedUntil || now - taskPosedAt < IGNORE_SECONDS_AFTER_NEW_TASK) break;
+            heldSlot = slot;
+            heldSince = now;
+            break;
+        }
+        case platform::EventType::MouseUp: heldSlot = -1; break;
+        case platform::EventType::Repaint: {
+            if (heldSlot < 0) break;
+            // The finger slid off the answer, or the press ended without a release (a
+            // cancelled touch): no answer.
+            auto& input = platform::engine().input();
+            bool down = input.GetMouseButton(0) || input.touchCount() > 0;
+            if (!down || slotAt(ev.mousePosition) != heldSlot) {
+                heldSlot = -1;
+                break;
+            }
+            if (now - heldSince >= double(HOLD_SECONDS)) {
+                int slot = heldSlot;
+                heldSlot = -1;
+                if (!isClosing) OnReplyPressed(slot);
+            }
+            break;
+        }
+        default: break;
     }
 }
 
@@ -156,13 +209,22 @@ void ParentalGate::OnGUI() {
     GUI::DrawTexture(Popup::RectBg(), assets->texBgDialog.get());
     GUIUtils::DrawLabelCentered(Popup::RectMessage(), explanation + "\n\n" + mathTask);
 
+    // Seen before the buttons can use the event up.
+    FollowHold(GUI::currentEvent());
+    const bool locked = LockedFor() > 0;
     for (int i = 0; i < NUM_REPLIES; ++i) {
         const Rect& r = rectReplies[size_t(i)];
-        // Once solved or closed, the gate is only drawn until the end of the frame: a second
-        // press in the same frame must not open the address again.
-        if (GUIUtils::DrawButton(r, nullptr, CustomStyle::BTN_1_1) && !isClosing) OnReplyPressed(i);
-        // Drawn after the press is handled, so a wrong answer shows the new numbers at once.
+        // The button is only drawn: an answer is given by holding it (FollowHold), and once
+        // the gate is solved or closed nothing opens the address again.
+        GUIUtils::DrawButton(r, nullptr, CustomStyle::BTN_1_1);
         GUIUtils::DrawHeader(r, std::to_string(replies[size_t(i)]));
+        if (locked) {
+            GUI::DrawTexture(r, assets->texShadeEven50.get());
+        } else if (i == heldSlot) {
+            // A shade rises over the held answer as the hold fills.
+            const float f = HoldProgress();
+            GUI::DrawTexture({r.x, r.yMax() - r.height * f, r.width, r.height * f}, assets->texShadeEven50.get());
+        }
     }
 
     if (GUIUtils::DrawButton(rectClose, nullptr, CustomStyle::BTN_CLOSE) && !isClosing) Close();

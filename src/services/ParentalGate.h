@@ -8,6 +8,7 @@
 
 #include "framework/CheckedBehaviour.h"
 #include "platform/Audio.h"
+#include "platform/Gui.h"
 #include "platform/Math.h"
 
 namespace pairs {
@@ -22,6 +23,13 @@ public:
     static constexpr int MIN_NUMBER_IN_MATH_TASK = 11;
     static constexpr int MAX_NUMBER_IN_MATH_TASK = 24;  // exclusive: addends run from 11 to 23
     static constexpr int GUI_DEPTH = -100;              // in front of the screens (depth 0)
+    // Against a child's random taps: an answer counts only when held this long, presses in
+    // the first moments of a new task are ignored, and every wrong answer locks the
+    // answers for longer than the one before.
+    static constexpr float HOLD_SECONDS = 1.0f;
+    static constexpr float IGNORE_SECONDS_AFTER_NEW_TASK = 0.5f;
+    static constexpr float FIRST_LOCK_SECONDS = 3.0f;
+    static constexpr float MAX_LOCK_SECONDS = 24.0f;
 
     // When false, links open at once without a gate. Nothing in the game changes it.
     static bool IS_ENABLED;
@@ -50,12 +58,18 @@ public:
     const std::array<int, NUM_REPLIES>& Replies() const { return replies; }
     const std::array<platform::Rect, NUM_REPLIES>& RectReplies() const { return rectReplies; }
     const platform::Rect& RectClose() const { return rectClose; }
+    // The answer being held (-1: none) and how far its hold has come, from 0 to 1.
+    int HeldSlot() const { return heldSlot; }
+    float HoldProgress() const;
+    // Seconds of game time until the answers take presses again (0: they do now).
+    float LockedFor() const;
 
 protected:
     void OnAwake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnGUI() override;
+    void OnScreenSizeChanged() override { LayOut(); }
 
 private:
     static platform::Ref<ParentalGate> instance;
@@ -64,6 +78,8 @@ private:
     // Removes the gate at the end of this frame; presses after this one do nothing.
     void Close();
     void OnReplyPressed(int slot);
+    // Answer presses: a hold starts on a press, ends on the release, and answers when full.
+    void FollowHold(const platform::GUIEvent& ev);
 
     platform::Ref<platform::AudioSource> audioSource;
 
@@ -78,6 +94,11 @@ private:
     float relBtnSpacing = 0.1f;
     platform::Rect rectClose;
     bool isClosing = false;
+    int heldSlot = -1;
+    double heldSince = 0;
+    double taskPosedAt = 0;
+    double lockedUntil = 0;
+    int wrongAnswers = 0;
 };
 
 }  // namespace pairs

@@ -40,6 +40,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnGUI() override;
+    void OnScreenSizeChanged() override { LayOut(); }
 
 private:
     static platform::Ref<UserSatisfactionSurvey> instance;

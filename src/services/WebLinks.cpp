@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "gui/GUIScale.h"
 #include "gui/GUIUtils.h"
 #include "localization/LanguageUtils.h"
 #include "platform/Engine.h"
@@ -132,9 +133,15 @@ std::string WebLinks::GetLocalizedAndroidListing(const std::string& googlePlayUR
 std::string WebLinks::GetLocalizedIOSListing(const std::string& appStoreURL) { return ForRussianAppStore(appStoreURL); }
 std::string WebLinks::GetLocalizedMacListing(const std::string& appStoreURL) { return ForRussianAppStore(appStoreURL); }
 
-void WebLinks::DrawMoreGamesButton() {
-    if (GUIUtils::DrawButton(GUIUtils::MakeRect(-128, -52, 124, 48), nullptr, CustomStyle::BTN_4_1)) OpenMoreGames();
-    GUIUtils::DrawLabelCenteredOnOneLine(GUIUtils::MakeRect(-120, -52, 108, 48), LanguageUtils::Get("STR_MORE_GAMES"));
+void WebLinks::DrawMoreGamesButton() { DrawMoreGamesButton(MoreGamesButtonRect()); }
+
+platform::Rect WebLinks::MoreGamesButtonRect() { return GUIUtils::MakeRect(-128, -52, 124, 48); }
+
+void WebLinks::DrawMoreGamesButton(const platform::Rect& r) {
+    if (GUIUtils::DrawButton(r, nullptr, CustomStyle::BTN_4_1)) OpenMoreGames();
+    // The caption keeps 8 units clear of the button's rounded ends.
+    const float inset = 8 * GUIScale::Scale();
+    GUIUtils::DrawLabelCenteredOnOneLine({r.x + inset, r.y, r.width - 2 * inset, r.height}, LanguageUtils::Get("STR_MORE_GAMES"));
 }
 
 void WebLinks::RefreshLinkSettings(platform::Component* component) {

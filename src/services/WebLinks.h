@@ -4,6 +4,7 @@
 // handed to the parental gate with a short explanation; only the gate opens them.
 #include <string>
 #include <string_view>
+#include "platform/Math.h"
 
 namespace platform {
 class Component;
@@ -57,6 +58,9 @@ public:
 
     // During a GUI pass: the more-games button at the bottom right.
     static void DrawMoreGamesButton();
+    // The same in a rectangle of the screen's choosing.
+    static void DrawMoreGamesButton(const platform::Rect& button);
+    static platform::Rect MoreGamesButtonRect();
 
     // Asks the remote configuration for the five changeable settings; each is replaced when
     // its answer arrives. component hosts the download's timed sequence.

@@ -152,6 +152,7 @@ inline std::filesystem::path WriteSceneWithDefaultField(const std::filesystem::p
             c["fields"]["fieldMaxWidth"] = 2.2;
             c["fields"]["fieldMaxHeight"] = 1.9;
             c["fields"]["tableCenterPos"] = platform::Json::array({0, 0.2, 0});
+            c["fields"]["useFreeScreen"] = false;
         }
     std::filesystem::create_directories(dir / "scenes");
     std::ofstream(dir / "scenes" / (name + ".json")) << doc.dump(1);

@@ -59,8 +59,10 @@ TEST(Popup, TheLayoutFollowsTheScreenHeightOutsideAndTheGUIScaleInside) {
         {801, 480, "confirm", Popup::RectBtnCenter, {352, 361.5f, 96, 96}},
         {801, 480, "illustration", Popup::RectIllustrationForTests, {304, 250.5f, 192, 192}},
         {801, 480, "loading", Popup::RectLoading, {208, 210, 384, 60}},
-        // Portrait: 1.333 x the height is wider than the screen and overflows both sides.
-        {480, 800, "dialog", Popup::RectBg, {-293.2f, 0, 1066.4f, 800}},
+        // Upright: 1.333 x the height would overflow both sides, so the dialog takes the
+        // whole width, 3:4, centred from top to bottom; its buttons come with it.
+        {480, 800, "dialog", Popup::RectBg, {0, 80, 480, 639.84f}},
+        {480, 800, "confirm", Popup::RectBtnCenter, {192, 601.34f, 96, 96}},
         {480, 800, "loading", Popup::RectLoading, {48, 370, 384, 60}},
     };
     TestEngine t;

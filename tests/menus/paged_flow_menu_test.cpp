@@ -57,6 +57,8 @@ struct MenuSettings {
     float gapColumns = 8, gapRows = 8, gapPages = 24;
     float reservedOnTop = 0;
     bool centerPageIfNotFull = false;
+    // Off: the page and its gaps exactly as the settings say, even off the screen.
+    bool keepPagesOnScreen = false;
 };
 
 // A menu on an object of the current scene, with a touch detector and an audio source; laid
@@ -76,6 +78,7 @@ ProbeMenu* AddMenu(MenuEngine& m, int buttons, const MenuSettings& s = {}) {
     menu->spaceBtwPages = s.gapPages;
     menu->reservedOnTop = s.reservedOnTop;
     menu->centerPageIfNotFull = s.centerPageIfNotFull;
+    menu->keepPagesOnScreen = s.keepPagesOnScreen;
     return menu;
 }
 

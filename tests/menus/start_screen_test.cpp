@@ -46,7 +46,8 @@ TEST(StartScreen, LayoutOn800x480) {
     auto* s = f.Open();
     ASSERT_TRUE(s);
     std::vector<Rect> want = {{6, 6, 72, 72},        {175, 30, 450, 237}, {175, 150, 450, 45}, {287.5f, 202.5f, 225, 112.5f},
-                              {6, 402, 219, 72},     {231, 402, 72, 72},  {309, 402, 72, 72},  {381, 402, 219, 72}};
+                              {6, 402, 219, 72},     {231, 402, 72, 72},  {309, 402, 72, 72},  {381, 402, 219, 72},
+                              {608, 402, 186, 72}};
     auto got = s->LayoutForTests();
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < want.size(); ++i) {

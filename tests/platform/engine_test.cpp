@@ -457,3 +457,46 @@ TEST(Rendering, SpritesGoThroughTheCameraAndRaysHitTheNearestActiveCollider) {
     EXPECT_EQ(&hit.collider->gameObject(), far);
     EXPECT_FALSE(Physics::Raycast(cam->ScreenPointToRay({10, 10, 0}), hit));
 }
+
+namespace {
+// Notes the screen size it is told about, and whether a GUI pass came before the news.
+class ScreenProbe : public Component {
+public:
+    static constexpr std::string_view kTypeName = "TestScreenProbe";
+    std::vector<Vector2> told;
+    bool guiSeenBeforeNews = false;
+    uint64_t lastGuiFrame = 0;
+    void OnScreenSizeChanged() override {
+        told.push_back(Engine::Get().backend().ScreenSize());
+        guiSeenBeforeNews = guiSeenBeforeNews || lastGuiFrame == Engine::Get().frameCount();
+    }
+    void OnGUI() override { lastGuiFrame = Engine::Get().frameCount(); }
+};
+PLATFORM_REGISTER_COMPONENT(ScreenProbe);
+}  // namespace
+
+TEST(Screen, EveryCreatedComponentHearsOfEachChangeOnceBeforeTheFramesGuiPasses) {
+    TestEngine t;
+    auto* active = t.engine->CreateObject("active")->AddComponent<ScreenProbe>();
+    auto* inactiveObj = t.engine->CreateObject("inactive");
+    auto* inactive = inactiveObj->AddComponent<ScreenProbe>();
+    inactiveObj->SetActive(false);
+    t.Frames(2);
+    EXPECT_TRUE(active->told.empty()) << "no change, no news";
+    const uint64_t serial = t.engine->screenSizeSerial();
+
+    t.backend.SetScreenSize(600, 1000);
+    t.backend.Tap({300, 500});  // a press in the frame of the change sees the new layout
+    t.Frames(1);
+    t.backend.SetScreenSize(600, 1000);  // the same size again is no change
+    t.Frames(2);
+    t.backend.SetScreenSize(800, 480);
+    t.Frames(1);
+
+    const std::vector<Vector2> want = {{600, 1000}, {800, 480}};
+    EXPECT_EQ(active->told, want);
+    EXPECT_EQ(inactive->told, want) << "laid out again before it is shown again";
+    EXPECT_FALSE(active->guiSeenBeforeNews);
+    EXPECT_EQ(t.engine->screenSizeSerial(), serial + 2);
+    EXPECT_EQ(t.engine->screenSize(), (Vector2{800, 480}));
+}

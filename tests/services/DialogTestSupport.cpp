@@ -1,5 +1,7 @@
 #include "DialogTestSupport.h"
 
+#include <algorithm>
+
 #include "framework/Assets.h"
 #include "gui/GUIUtils.h"
 #include "platform/Gui.h"
@@ -11,6 +13,19 @@ PLATFORM_REGISTER_COMPONENT(ScreenUnderDialog);
 void Press(TestEngine& t, const platform::Rect& r) {
     t.backend.Tap({r.x + r.width / 2, r.y + r.height / 2});
     t.Frames(2);  // the press, then the release that makes the click
+}
+
+void Hold(TestEngine& t, const platform::Rect& r, float seconds) {
+    const platform::Vector2 c{r.x + r.width / 2, r.y + r.height / 2};
+    t.backend.MouseDown(c);
+    t.Run(seconds);
+    t.backend.MouseUp(c);
+    t.Frames(2);
+}
+
+void Answer(TestEngine& t, ParentalGate& gate, int slot) {
+    t.Run(std::max(gate.LockedFor(), ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK) + 0.05f);
+    Hold(t, gate.RectReplies()[size_t(slot)], ParentalGate::HOLD_SECONDS + 0.05f);
 }
 
 void ScreenUnderDialog::OnGUI() {

@@ -8,6 +8,10 @@
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 
+namespace pairs {
+class ParentalGate;
+}
+
 namespace pairs::test {
 
 // A tap at the rectangle's centre and the two frames it takes: press, then release.
@@ -23,6 +27,13 @@ public:
     int presses = 0;
     void OnGUI() override;
 };
+
+// An answer of the grown-ups' gate given as a grown-up gives it: once the answers take
+// presses (a new task ignores the first moments, a wrong answer locks them), pressed and
+// held until it counts, then released. The gate may be gone afterwards.
+void Answer(TestEngine& t, ParentalGate& gate, int slot);
+// A press held for `seconds` at the rectangle's centre, then released.
+void Hold(TestEngine& t, const platform::Rect& r, float seconds);
 
 ScreenUnderDialog* AddScreen(TestEngine& t, const platform::Rect& rect, bool followsDialogs = false);
 

@@ -126,14 +126,14 @@ TEST(ParentalGate, OnlyTheRightAnswerOpensTheAddressAndOnlyOnce) {
         ASSERT_NE(g, nullptr);
         const Task before = TaskOf(*g);
         switch (c.press) {
-            case Action::Right: Press(t, g->RectReplies()[size_t(SlotOf(*g, true))]); break;
+            case Action::Right: test::Answer(t, *g, SlotOf(*g, true)); break;
             case Action::RightTwice: {
                 const Rect r = g->RectReplies()[size_t(SlotOf(*g, true))];
-                Press(t, r);
-                Press(t, r);
+                test::Answer(t, *g, SlotOf(*g, true));
+                test::Hold(t, r, ParentalGate::HOLD_SECONDS + 0.1f);
                 break;
             }
-            case Action::Wrong: Press(t, g->RectReplies()[size_t(SlotOf(*g, false))]); break;
+            case Action::Wrong: test::Answer(t, *g, SlotOf(*g, false)); break;
             case Action::Close: Press(t, g->RectClose()); break;
         }
         t.Frames(3);
@@ -152,14 +152,76 @@ TEST(ParentalGate, OnlyTheRightAnswerOpensTheAddressAndOnlyOnce) {
     }
 }
 
-TEST(ParentalGate, ManyWrongAnswersAreNeitherCountedNorLimited) {
+TEST(ParentalGate, AnAnswerCountsOnlyWhenHeldLongEnoughOutsideTheFirstMomentsOfItsTask) {
+    struct Case {
+        const char* what;
+        float waitFirst;  // after the task was posed
+        float hold;
+        bool correct;
+        int opened, wrongTapSounds;
+    };
+    const float kHold = ParentalGate::HOLD_SECONDS, kIgnore = ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK;
+    const Case cases[] = {
+        {"the right answer held", kIgnore + 0.05f, kHold + 0.05f, true, 1, 0},
+        {"the right answer tapped", kIgnore + 0.05f, 0.05f, true, 0, 0},
+        {"the right answer let go just too soon", kIgnore + 0.05f, kHold - 0.1f, true, 0, 0},
+        {"the right answer pressed as the task appears", 0.1f, kHold + 0.5f, true, 0, 0},
+        {"a wrong answer tapped", kIgnore + 0.05f, 0.05f, false, 0, 0},
+        {"a wrong answer held", kIgnore + 0.05f, kHold + 0.05f, false, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEngine t;
+        ParentalGate* g = OpenGate(t);
+        ASSERT_NE(g, nullptr);
+        t.Run(c.waitFirst);
+        test::Hold(t, g->RectReplies()[size_t(SlotOf(*g, c.correct))], c.hold);
+        EXPECT_EQ(int(t.backend.openedUrls().size()), c.opened);
+        EXPECT_EQ(t.backend.CountSounds("wrong_tap"), c.wrongTapSounds);
+        EXPECT_EQ(ParentalGate::IsShown(), c.opened == 0);
+    }
+}
+
+TEST(ParentalGate, TheHoldFillsAndEndsWhenTheFingerSlidesOffTheAnswer) {
     TestEngine t;
     ParentalGate* g = OpenGate(t);
     ASSERT_NE(g, nullptr);
-    for (int i = 0; i < 20; ++i) Press(t, g->RectReplies()[size_t(SlotOf(*g, false))]);
-    EXPECT_EQ(t.backend.CountSounds("wrong_tap"), 20);
+    t.Run(ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK + 0.05f);
+    const int right = SlotOf(*g, true);
+    const Rect r = g->RectReplies()[size_t(right)];
+    t.backend.MouseDown({r.x + r.width / 2, r.y + r.height / 2});
+    t.Run(0.5f);
+    EXPECT_EQ(g->HeldSlot(), right);
+    EXPECT_NEAR(g->HoldProgress(), 0.5f / ParentalGate::HOLD_SECONDS, 0.05f);
+    // Still pressed, but now beside the answer.
+    t.backend.Push({platform::InputEvent::Type::MouseMove, {r.x - 20, r.y - 20}, 0, platform::KeyCode::None});
+    t.Run(1.0f);
+    EXPECT_EQ(g->HeldSlot(), -1);
+    t.backend.MouseUp({r.x - 20, r.y - 20});
+    t.Frames(2);
     EXPECT_TRUE(t.backend.openedUrls().empty());
-    Press(t, g->RectReplies()[size_t(SlotOf(*g, true))]);
+    EXPECT_TRUE(ParentalGate::IsShown());
+}
+
+TEST(ParentalGate, EachWrongAnswerLocksTheAnswersLongerThanTheOneBefore) {
+    TestEngine t;
+    ParentalGate* g = OpenGate(t);
+    ASSERT_NE(g, nullptr);
+    std::vector<float> locks;
+    for (int i = 0; i < 5; ++i) {
+        test::Answer(t, *g, SlotOf(*g, false));
+        locks.push_back(g->LockedFor());
+    }
+    EXPECT_EQ(t.backend.CountSounds("wrong_tap"), 5);
+    // Measured just after each answer (its release took two frames).
+    const float want[] = {3, 6, 12, 24, 24};
+    for (size_t i = 0; i < locks.size(); ++i) EXPECT_NEAR(locks[i], want[i], 0.1f) << "answer " << i;
+
+    // While locked even the right answer held to the end opens nothing.
+    test::Hold(t, g->RectReplies()[size_t(SlotOf(*g, true))], ParentalGate::HOLD_SECONDS + 0.1f);
+    EXPECT_TRUE(t.backend.openedUrls().empty());
+    // Once the lock is over it does.
+    test::Answer(t, *g, SlotOf(*g, true));
     EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{kUrl});
 }
 
@@ -202,7 +264,7 @@ TEST(ParentalGate, DrawsInFrontTheExplanationTheTaskAndTheNumbersOnTheButtons) {
 
     // After a wrong answer the frame of the press already shows the new task.
     const Task before = TaskOf(*g);
-    Press(t, g->RectReplies()[size_t(SlotOf(*g, false))]);
+    test::Answer(t, *g, SlotOf(*g, false));
     ASSERT_NE(TaskOf(*g), before);
     checkTask();
 }
@@ -215,7 +277,7 @@ TEST(ParentalGate, ASecondRequestReusesTheGateWithTheNewAddressAndText) {
     EXPECT_EQ(CountGates(t), 1);
     EXPECT_EQ(g->Url(), "https://example.org/second");
     EXPECT_EQ(g->Explanation(), "second");
-    Press(t, g->RectReplies()[size_t(SlotOf(*g, true))]);
+    test::Answer(t, *g, SlotOf(*g, true));
     EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{"https://example.org/second"});
 }
 
@@ -232,14 +294,14 @@ TEST(ParentalGate, ARequestInTheFrameTheGateWasSolvedGetsAGateOfItsOwn) {
             probe->onUpdate = nullptr;
         }
     };
-    Press(t, g->RectReplies()[size_t(SlotOf(*g, true))]);
+    test::Answer(t, *g, SlotOf(*g, true));
     ASSERT_EQ(t.backend.openedUrls().size(), 1u);
     t.Frames(1);
     ASSERT_TRUE(ParentalGate::IsShown());
     EXPECT_EQ(ParentalGate::Instance()->Url(), "https://example.org/second");
     EXPECT_EQ(CountGates(t), 1);
     ParentalGate* second = ParentalGate::Instance();
-    Press(t, second->RectReplies()[size_t(SlotOf(*second, true))]);
+    test::Answer(t, *second, SlotOf(*second, true));
     EXPECT_EQ(t.backend.openedUrls(), (std::vector<std::string>{"https://example.org/first", "https://example.org/second"}));
 }
 
@@ -296,7 +358,7 @@ TEST(ParentalGate, NoPressReachesAScreenBeneathWhileTheGateIsUp) {
         EXPECT_TRUE(ParentalGate::IsShown());
         screen->gameObject().SetActive(false);
     }
-    EXPECT_EQ(t.backend.CountSounds("wrong_tap"), 1) << "only the answer button was the gate's";
+    EXPECT_EQ(t.backend.CountSounds("wrong_tap"), 0) << "a tap on an answer is no answer";
 
     // Once the gate has gone, the same button works again.
     auto* screen = test::AddScreen(t, cases[1].rect, true);
@@ -319,14 +381,25 @@ TEST(ParentalGate, TheRowOfAnswersTakesThePlaceOfTheConfirmButtonCentredOnTheScr
         const Rect center = Popup::RectBtnCenter(), bg = Popup::RectBg();
         const auto& r = g->RectReplies();
         const float gap = 0.1f * center.width;
+        // A narrow dialog (upright) makes the answers smaller, so the row stays inside it.
+        const bool narrow = 5.4f * center.width > bg.width - 16 * GUIScale::Scale();
+        const float w = r[0].width;
         for (size_t i = 0; i < r.size(); ++i) {
-            EXPECT_FLOAT_EQ(r[i].y, center.y);
-            EXPECT_FLOAT_EQ(r[i].width, center.width);
-            EXPECT_FLOAT_EQ(r[i].height, center.height);
+            EXPECT_FLOAT_EQ(r[i].yMax(), center.yMax());
+            if (!narrow) {
+                EXPECT_FLOAT_EQ(r[i].width, center.width);
+                EXPECT_FLOAT_EQ(r[i].height, center.height);
+            } else {
+                EXPECT_LT(r[i].width, center.width);
+                EXPECT_FLOAT_EQ(r[i].height, w);
+            }
             if (i) {
-                EXPECT_NEAR(r[i].x - r[i - 1].xMax(), gap, 1e-3f);
+                EXPECT_NEAR(r[i].x - r[i - 1].xMax(), 0.1f * w, 1e-3f);
             }
         }
+        EXPECT_GE(r.front().x, bg.x);
+        EXPECT_LE(r.back().xMax(), bg.xMax());
+        (void)gap;
         EXPECT_NEAR(r.front().x, float(sz.w) - r.back().xMax(), 1e-3f) << "as much room left as right";
         const float s = GUIScale::Scale();
         EXPECT_TRUE(test::RectNear(g->RectClose(), {bg.x, bg.y, 48 * s, 48 * s}));

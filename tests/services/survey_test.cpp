@@ -149,7 +149,7 @@ TEST(UserSatisfactionSurvey, TheAnswersLeadThroughTheGateToRatingOrToTheFeedback
         const auto& replies = g->Replies();
         const auto right = std::find(replies.begin(), replies.end(), g->CorrectReply());
         ASSERT_NE(right, replies.end());
-        Press(t, g->RectReplies()[size_t(right - replies.begin())]);  // the gate is gone after this
+        test::Answer(t, *g, right - replies.begin());  // the gate is gone after this
         ASSERT_EQ(t.backend.openedUrls().size(), 1u);
         EXPECT_EQ(t.backend.openedUrls()[0].rfind(c.urlStart, 0), 0u) << t.backend.openedUrls()[0];
     }

@@ -1,0 +1,148 @@
+// The game screen follows a resized window or a turned phone in the middle of a round: the
+// round goes on, the table takes the new screen (rows and columns swapped when upright) and
+// the overlay is where the new screen's layout puts it, clear of the cards.
+#include <gtest/gtest.h>
+
+#include "GameScene.h"
+#include "gui/GUIScale.h"
+#include "gui/GUIUtils.h"
+#include "gui/Popup.h"
+
+using namespace pairs;
+using namespace pairs::test;
+using platform::Rect;
+
+namespace {
+
+// A card's rectangle on the screen, in GUI pixels.
+Rect CardOnScreen(const GameScene& g, const CardMemory* c) {
+    platform::Rect b = c->backSprite()->bounds();
+    auto* cam = g.Cam();
+    const float H = g.t.backend.ScreenSize().y;
+    platform::Vector3 a = cam->WorldToScreenPoint({b.x, b.y + b.height, 0});
+    platform::Vector3 z = cam->WorldToScreenPoint({b.x + b.width, b.y, 0});
+    return {a.x, H - a.y, z.x - a.x, a.y - z.y};
+}
+
+bool Inside(const Rect& inner, const Rect& outer, float slack = 0.5f) {
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.xMax() <= outer.xMax() + slack &&
+           inner.yMax() <= outer.yMax() + slack;
+}
+
+// Everything that must hold on the current screen: the overlay built from the screen's own
+// scale, every card on screen and inside the free room, no card under a control.
+// columns: what the grid must be (-1: whatever gives the largest cards).
+void ExpectLaidOutForTheScreen(GameScene& g, int columns = -1) {
+    const auto screen = g.t.backend.ScreenSize();
+    SCOPED_TRACE(testing::Message() << "screen " << screen.x << "x" << screen.y);
+    const float s = GUIScale::Scale();
+    EXPECT_EQ(g.game->rectExitForTests(), GUIUtils::MakeRect(4, 4, 48, 48));
+    EXPECT_EQ(g.game->rectBtnQForTests(), GUIUtils::MakeRect(-52, 54, 48, 48));
+    EXPECT_EQ(g.Timer()->rectForTests(), GUIUtils::MakeRect(4, 60, 44, 30));
+    EXPECT_EQ(g.game->rectInstructionsBgForTests(), (Rect{56 * s, screen.y - 60 * s, screen.x - 114 * s, 56 * s}));
+
+    if (columns > 0) {
+        EXPECT_EQ(g.game->LaidOutColumns(), columns);
+    }
+
+    const Rect room = g.game->FreeRoomOnScreen();
+    const Rect whole{0, 0, screen.x, screen.y};
+    const Rect controls[] = {g.game->rectExitForTests(), g.game->rectBtnQForTests(), g.Timer()->rectForTests(),
+                             g.game->rectInstructionsBgForTests()};
+    for (auto* c : g.Cards()) {
+        Rect r = CardOnScreen(g, c);
+        EXPECT_TRUE(Inside(r, whole)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        EXPECT_TRUE(Inside(r, room));
+        for (const Rect& k : controls) EXPECT_FALSE(r.Overlaps(k)) << "a card under a control at " << k.x << "," << k.y;
+    }
+    // The dialogs fit too, with their close corner on the screen.
+    EXPECT_TRUE(Inside(Popup::RectBg(), whole));
+}
+
+}  // namespace
+
+TEST(ScreenChange, LandscapeToPortraitAndBackInTheMiddleOfARoundThenTheRoundIsFinished) {
+    SceneOptions o = GameScene::WithCounts(12, 4);
+    o.width = 1280;
+    o.height = 800;
+    GameScene g(o);
+    ASSERT_TRUE(g.game);
+    g.Run(2.5f);  // the faces have turned down, the timer runs
+    ExpectLaidOutForTheScreen(g, 4);
+    auto cards = g.Cards();
+    ASSERT_EQ(cards.size(), 12u);
+
+    // One pair found before the turn.
+    CardMemory* first = cards[0];
+    g.TapCard(first);
+    g.TapCard(g.MatchOf(first));
+    ASSERT_EQ(g.OpenCount(), 2);
+    const float timeBefore = g.Timer()->durationForTests();
+
+    g.t.backend.SetScreenSize(600, 1000);
+    g.t.Frames(1);
+    ExpectLaidOutForTheScreen(g, 3);
+    EXPECT_EQ(g.game->LaidOutRows(), 4);
+    EXPECT_EQ(g.Cards(), cards) << "the same cards: the round goes on";
+    EXPECT_EQ(g.OpenCount(), 2);
+    EXPECT_GE(g.Timer()->durationForTests(), timeBefore);
+
+    // A card tapped on the upright screen is found where the new layout put it.
+    CardMemory* second = nullptr;
+    for (auto* c : cards)
+        if (!c->IsOpen()) second = c;
+    ASSERT_TRUE(second);
+    g.TapCard(second);
+    g.TapCard(g.MatchOf(second));
+    EXPECT_EQ(g.OpenCount(), 4);
+
+    g.t.backend.SetScreenSize(1280, 800);
+    g.t.Frames(1);
+    ExpectLaidOutForTheScreen(g);
+    EXPECT_EQ(g.game->LaidOutColumns(), 4);
+
+    // The rest of the round on the landscape screen, pair by pair.
+    for (auto* c : cards) {
+        if (c->IsOpen()) continue;
+        g.TapCard(c);
+        g.TapCard(g.MatchOf(c));
+    }
+    EXPECT_EQ(g.OpenCount(), 12);
+    EXPECT_TRUE(GameFlags::RoundWon(*g.game));
+    EXPECT_FALSE(g.Timer()->isRunningForTests()) << "the won round stopped the timer";
+    EXPECT_EQ(test::Errors(), 0);
+}
+
+TEST(ScreenChange, TheTableUsesTheRoomInBothOrientations) {
+    struct Case {
+        int w, h, cards, columns;
+        float minWidthPx, minHeightPx;  // of one card
+        int laidOutColumns;             // -1: whichever gives the largest cards
+    } cases[] = {
+        {1280, 800, 6, 3, 210, 295, 3},  // a card about 215 x 300
+        {600, 1000, 12, 4, 0, 0, 3},     // upright: 3 wide, 4 high
+        {390, 844, 12, 4, 0, 0, 3},
+        {800, 480, 24, 6, 0, 0, -1},  // 6 x 4 would be too small here
+        {390, 844, 24, 6, 0, 0, 4},
+        {1920, 1080, 24, 6, 0, 0, -1},
+        {2048, 1536, 24, 6, 0, 0, 6},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.cards << " cards at " << c.w << "x" << c.h);
+        SceneOptions o = GameScene::WithCounts(c.cards, c.columns);
+        o.width = c.w;
+        o.height = c.h;
+        GameScene g(o);
+        ASSERT_TRUE(g.game);
+        ExpectLaidOutForTheScreen(g, c.laidOutColumns);
+        Rect r = CardOnScreen(g, g.Cards()[0]);
+        EXPECT_GE(r.width, c.minWidthPx);
+        EXPECT_GE(r.height, c.minHeightPx);
+        // Big enough for small fingers.
+        EXPECT_GE(r.width / GUIScale::Scale(), 48.f) << "card " << r.width << " px wide";
+        // The room is used: the table touches the room's edges in one direction.
+        Rect table = g.game->TableOnScreen(), room = g.game->FreeRoomOnScreen();
+        EXPECT_TRUE(std::abs(table.width - room.width) < 1 || std::abs(table.height - room.height) < 1)
+            << "table " << table.width << "x" << table.height << " in room " << room.width << "x" << room.height;
+    }
+}
