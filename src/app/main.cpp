@@ -18,6 +18,7 @@
 #include "platform/Prefs.h"
 #include "platform/backends/headless/HeadlessBackend.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "menus/GUIStartScreen.h"
 #include "utils/InputScript.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/backends/web/WebStorage.h"
@@ -191,6 +192,8 @@ std::optional<int> Game::Start() {
     eo.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     eo.seed = o.seed;
 
+    // A size asked for on the command line is the player's choice of window size already.
+    const bool windowChosen = o.width != 0;
     // The window opens at the size the player last used.
     if (!o.width) {
         platform::Prefs last(eo.dataDir / "prefs.json");
@@ -231,6 +234,7 @@ std::optional<int> Game::Start() {
 
     platform::ads::MobileAds::UseDemoNetwork(o.demoAds);
     engine = std::make_unique<platform::Engine>(*backend, eo);
+    if (windowChosen) pairs::GUIStartScreen::hasAlreadySetResolution = true;
     auto& loc = engine->localization();
     loc.ChooseStartLanguage(platform::Localization::DeviceLanguageFromEnvironment());
     if (!o.lang.empty() && !loc.SetLanguage(o.lang)) return Fail("there is no language '" + o.lang + "'");

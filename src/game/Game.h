@@ -53,6 +53,8 @@ protected:
     virtual void StartNewRound() = 0;
     // Drawn last on every GUI pass of the game screen; games add their own pictures here.
     virtual void DrawCustomGameGUI() {}
+    // Where the speech bubble's tail should point.
+    virtual bool IsAssistantOnTheRight() const { return false; }
     virtual bool AreVictoryConditionsMet() = 0;
     virtual void OnRoundWon();
     void Update() override;

@@ -416,6 +416,11 @@ platform::Rect GameMemory::AssistantOnScreen() const {
     return r;
 }
 
+bool GameMemory::IsAssistantOnTheRight() const {
+    platform::Rect r = AssistantOnScreen();
+    return r.width > 0 && r.x + r.width * 0.5f > engine().backend().ScreenSize().x * 0.5f;
+}
+
 void GameMemory::DrawCustomGameGUI() {
     platform::Rect r = AssistantOnScreen();
     if (r.width <= 0) return;

@@ -66,6 +66,7 @@ protected:
     bool AreVictoryConditionsMet() override { return AreAllCardsOpened(); }
     void OnRoundWon() override;
     void DrawCustomGameGUI() override;
+    bool IsAssistantOnTheRight() const override;
     void OnScreenSizeChanged() override;
 
 private:

@@ -82,9 +82,14 @@ void Game::DrawGameExplanation() {
 
 void Game::DrawInstructions() {
     if (instructions.empty()) return;
-    if (Assets* assets = Assets::Instance(); assets && assets->texSpeechBg)
-        platform::GUI::DrawTexture(rectInstructionsBg, assets->texSpeechBg.get());
-    GUIUtils::DrawLabel(rectInstructions, LanguageUtils::Get(instructions));
+    if (Assets* assets = Assets::Instance(); assets && assets->texSpeechBg) {
+        // The tail is drawn at the left; mirrored, it points to an assistant on the right.
+        if (IsAssistantOnTheRight())
+            platform::GUI::DrawTextureWithTexCoords(rectInstructionsBg, assets->texSpeechBg.get(), platform::Rect{1, 0, -1, 1});
+        else
+            platform::GUI::DrawTexture(rectInstructionsBg, assets->texSpeechBg.get());
+    }
+    GUIUtils::DrawFitted(rectInstructions, LanguageUtils::Get(instructions), CustomStyle::LABEL);
 }
 
 void Game::DrawNextButton() {

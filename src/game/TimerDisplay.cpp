@@ -70,10 +70,12 @@ void TimerDisplay::OnScreenSizeChanged() { rectTimeDisplay = GUIUtils::MakeRect(
 
 void TimerDisplay::OnGUI() {
     if (Assets* a = Assets::Instance()) platform::GUI::SetSkin(a->guiSkin());
+    // Behind the game screen's own GUI (depth 0), so its dialogs cover the box.
+    platform::GUI::SetDepth(1);
     if (isRunning && !isTemporarilyPaused) UpdateTimeCounter();
     if (!isShown) return;
     platform::GUI::DrawTexture(rectTimeDisplay, texTimeDisplayBg.get());
-    GUIUtils::DrawLabelCentered(rectTimeDisplay, PrintTime(durationRunning));
+    GUIUtils::DrawLabelCenteredOnOneLine(rectTimeDisplay, PrintTime(durationRunning));
 }
 
 }  // namespace pairs

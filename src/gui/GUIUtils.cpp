@@ -183,8 +183,26 @@ void GUIUtils::DrawOnOneLine(const Rect& r, const std::string& text, CustomStyle
     // spills out of the button.
     float width = style.CalcSize(text).x;
     float room = r.width - float(style.padding.left + style.padding.right);
-    if (width > room && width > 0 && style.fontSize > 0)
+    if (width > room && width > 0 && style.fontSize > 0) {
         style.fontSize = std::max(8, int(float(style.fontSize) * room / width));
+        // Letters do not shrink quite in proportion (hinting, kerning): a step more if needed.
+        while (style.fontSize > 8 && style.CalcSize(text).x > room) --style.fontSize;
+    }
+    platform::GUI::Label(r, text, style);
+}
+
+void GUIUtils::DrawFitted(const Rect& r, const std::string& text, CustomStyle id) {
+    InitializeFonts();
+    platform::GUIStyle style = GetStyle(id);
+    style.wordWrap = true;
+    // A narrow screen or a long language: smaller letters rather than lines that spill out.
+    const float roomW = r.width - float(style.padding.left + style.padding.right);
+    const float roomH = r.height - float(style.padding.top + style.padding.bottom);
+    while (style.fontSize > 8) {
+        auto m = platform::engine().backend().MeasureText(text, style.TextStyleFor(style.normal), roomW);
+        if (m.x <= roomW && m.y <= roomH) break;
+        style.fontSize = std::max(8, int(float(style.fontSize) * 0.92f));
+    }
     platform::GUI::Label(r, text, style);
 }
 

@@ -55,7 +55,8 @@ std::string GUIResolutionSetup::Label(const SelectableResolution& r) {
 
 void GUIResolutionSetup::OnAwake() {
     if (possibleResolutions.empty()) platform::Log::Error("possibleResolutions must not be empty!");
-    platform::Resolution display = platform::engine().backend().CurrentResolution();
+    // The presets that fit the display, whatever the size of the window now.
+    platform::Resolution display = platform::engine().backend().DisplayResolution();
     selectableResolutions = FittingPresets(possibleResolutions.items(), display.width, display.height);
 }
 

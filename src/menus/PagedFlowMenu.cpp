@@ -205,12 +205,17 @@ void PagedFlowMenu::DrawPage(int nPage, float left, float top) {
         }
 }
 
+Rect PagedFlowMenu::RectDots() const {
+    const platform::Vector2 screen = engine().backend().ScreenSize();
+    return {(screen.x - fDotSize * float(nPages)) * 0.5f, screen.y - 32 * GUIScale::Scale(), fDotSize * float(nPages), fDotSize};
+}
+
 void PagedFlowMenu::DrawDots() {
     Assets* a = Assets::Instance();
     if (!a) return;
-    const platform::Vector2 screen = engine().backend().ScreenSize();
-    float top = screen.y - 32 * GUIScale::Scale();
-    float left = (screen.x - fDotSize * float(nPages)) * 0.5f;
+    const Rect dots = RectDots();
+    float top = dots.y;
+    float left = dots.x;
     for (int p = 0; p < nPages; ++p, left += fDotSize) {
         bool inFocus = p == nPageInFocus;
         Rect r = inFocus ? Rect{left, top, fDotSize, fDotSize}

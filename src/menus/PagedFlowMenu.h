@@ -58,6 +58,8 @@ public:
     float ListOffset() const { return fListOffset; }
     float ListOptimalOffset() const { return fListOptimalOffset; }
     platform::Rect RectPageInFocus() const { return rectPageInFocus; }
+    // The row of page dots at the bottom.
+    platform::Rect RectDots() const;
     const std::shared_ptr<platform::AsyncOperation>& LoadingLevelProgress() const { return loadingLevelProgress; }
     // The preference that remembers the page in focus of the scene that is loaded.
     static std::string PageInFocusPrefKey();

@@ -48,6 +48,11 @@ public:
     virtual Vector2 ScreenSize() const = 0;  // drawable size in pixels
     virtual std::vector<Resolution> FullScreenResolutions() const = 0;  // smallest first
     virtual Resolution CurrentResolution() const = 0;
+    // The whole display the window is on (not the window): by default its largest mode.
+    virtual Resolution DisplayResolution() const {
+        auto modes = FullScreenResolutions();
+        return modes.empty() ? CurrentResolution() : modes.back();
+    }
     virtual void SetResolution(int width, int height, bool fullScreen) = 0;
     virtual bool IsFullScreen() const = 0;
     virtual void KeepScreenOn(bool on) = 0;

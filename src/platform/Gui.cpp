@@ -1,5 +1,7 @@
 #include "platform/Gui.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "platform/Engine.h"
@@ -47,6 +49,7 @@ GUIEvent& GUI::currentEvent() { return Cur().event_; }
 void GUI::BeginPass(GUIEvent e, DrawList* list) {
     event_ = e;
     list_ = list;
+    if (e.type == EventType::Repaint) controlsDrawn_.clear();
 }
 
 void GUI::BeginComponent(Component* c) {
@@ -122,6 +125,7 @@ bool GUI::DoButton(const Rect& r, const std::string* text, const Texture* image,
             if (active_ == id && inside && style.active.background) st = &style.active;
             else if (!activeControlHeld() && inside && style.hover.background) st = &style.hover;
             DrawStyle(r, style, *st, text, image);
+            controlsDrawn_.push_back({current_, r});
             return false;
         }
         default: return false;
@@ -170,8 +174,10 @@ void GUI::DrawSliced(const Rect& r, const Texture* tex, const RectOffset& b, Col
     float sx = std::min(1.f, r.width / float(std::max(1, b.left + b.right)));
     float sy = std::min(1.f, r.height / float(std::max(1, b.top + b.bottom)));
     float s = std::min(sx, sy);
-    float xs[4] = {r.x, r.x + b.left * s, r.xMax() - b.right * s, r.xMax()};
-    float ys[4] = {r.y, r.y + b.top * s, r.yMax() - b.bottom * s, r.yMax()};
+    // The pieces meet on whole pixels: where two neighbours were rounded apart, the screen
+    // showed through a seam one pixel wide.
+    float xs[4] = {std::round(r.x), std::round(r.x + b.left * s), std::round(r.xMax() - b.right * s), std::round(r.xMax())};
+    float ys[4] = {std::round(r.y), std::round(r.y + b.top * s), std::round(r.yMax() - b.bottom * s), std::round(r.yMax())};
     float us[4] = {0, b.left / tw, 1 - b.right / tw, 1};
     float vs[4] = {1, 1 - b.top / th, b.bottom / th, 0};  // GUI uv: v up from the bottom
     for (int j = 0; j < 3; ++j)

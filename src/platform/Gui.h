@@ -99,6 +99,14 @@ public:
     void CancelPress();
     bool activeControlHeld() const { return active_.owner != nullptr; }
 
+    // The buttons drawn by the last repaint pass, in drawing order, with the component that
+    // drew each: what a player can press on the screen (for layout checks).
+    struct DrawnControl {
+        const Component* owner = nullptr;
+        Rect rect;
+    };
+    const std::vector<DrawnControl>& controlsDrawn() const { return controlsDrawn_; }
+
 private:
     struct ControlId {
         const Component* owner = nullptr;
@@ -121,6 +129,7 @@ private:
     ControlId active_;  // the control that took the press that is still down
     std::vector<Ref<Component>> modals_;  // bottom first
     bool pressTaken_ = false;
+    std::vector<DrawnControl> controlsDrawn_;
 };
 
 // Skins are data: assets/skins/NAME.json. Reads one; false and a message on failure.

@@ -4,6 +4,7 @@
 // handed to the parental gate with a short explanation; only the gate opens them.
 #include <string>
 #include <string_view>
+
 #include "platform/Math.h"
 
 namespace platform {

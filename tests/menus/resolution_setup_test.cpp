@@ -28,7 +28,9 @@ TEST(ResolutionSetup, OffersThePresetsThatFitTheDisplayThenFullScreen) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        MenuEngine m(c.width, c.height);
+        // A small window on that display: the display decides, not the window.
+        MenuEngine m(480, 320);
+        m.backend.resolutions = {{640, 480}, {c.width, c.height}};
         ASSERT_TRUE(m.Load("ResolutionSetup"));
         EXPECT_EQ(m.backend.TextsDrawn(), c.labels);
         EXPECT_EQ(m.Quads("textures/btn_close.svg"), 0u);

@@ -208,7 +208,7 @@ void Mixer::PlayOneShot(int source, int clip, float volume) {
     if (!chunk) return;
     int ch = FreeChannel();
     if (ch < 0) return;
-    Mix_Volume(ch, MixerVolume(volume));  // before playing, so no sample goes out too loud
+    Mix_Volume(ch, EffectsMixerVolume(volume));  // before playing, so no sample goes out too loud
     Mix_PlayChannel(ch, chunk, 0);
     if (shotSource_.size() < owned_.size()) shotSource_.resize(owned_.size(), 0);
     shotSource_[size_t(ch)] = source;
@@ -295,7 +295,7 @@ void Mixer::StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume)
     }
     Mix_HaltChannel(s.channel);
     Mix_Resume(s.channel);
-    Mix_Volume(s.channel, MixerVolume(volume));
+    Mix_Volume(s.channel, EffectsMixerVolume(volume));
     Mix_PlayChannel(s.channel, chunk, loop ? -1 : 0);
 }
 
@@ -338,7 +338,7 @@ void Mixer::SetVolume(int source, float volume) {
     Source& s = sources_[source];
     s.volume = volume;
     if (open_ && streamOwner_ == source) Mix_VolumeMusic(MixerVolume(volume));
-    if (open_ && s.channel >= 0) Mix_Volume(s.channel, MixerVolume(volume));
+    if (open_ && s.channel >= 0) Mix_Volume(s.channel, EffectsMixerVolume(volume));
 }
 
 }  // namespace platform::sdl

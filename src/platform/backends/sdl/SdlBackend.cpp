@@ -194,6 +194,13 @@ Resolution SdlBackend::CurrentResolution() const {
     return {int(s.x), int(s.y)};
 }
 
+Resolution SdlBackend::DisplayResolution() const {
+    SDL_DisplayMode m;
+    int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &m) == 0 && m.w > 0) return {m.w, m.h};
+    return Backend::DisplayResolution();
+}
+
 void SdlBackend::SetResolution(int width, int height, bool fullScreen) {
     if (width <= 0 || height <= 0) return;
     needRedraw_ = true;
@@ -216,6 +223,15 @@ void SdlBackend::SetResolution(int width, int height, bool fullScreen) {
     int h = std::max(1, int(std::lround(float(height) / scale.y)));
     SDL_SetWindowSize(window_, w, h);
     windowed_ = {w, h};
+}
+
+void SdlBackend::ToggleFullScreen() {
+    if (IsFullScreen()) {
+        SetResolution(windowed_.width, windowed_.height, false);
+    } else {
+        Resolution d = DisplayResolution();
+        SetResolution(d.width, d.height, true);
+    }
 }
 
 void SdlBackend::KeepScreenOn(bool on) {
@@ -297,20 +313,36 @@ void SdlBackend::HandleEvent(const void* sdlEvent, std::vector<InputEvent>& out)
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: RequestQuit(out); break;
                 case SDL_WINDOWEVENT_FOCUS_LOST: CancelTouches(out); break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                case SDL_WINDOWEVENT_HIDDEN:
+                    suspended_ = true;
+                    CancelTouches(out);
+                    break;
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                     if (!IsFullScreen()) windowed_ = {e.window.data1, e.window.data2};
                     needRedraw_ = true;
                     break;
-                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_SHOWN:
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_MAXIMIZED:
+                    suspended_ = false;
+                    needRedraw_ = true;
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
                 case SDL_WINDOWEVENT_RESIZED: needRedraw_ = true; break;
                 default: break;
             }
             break;
-        case SDL_APP_WILLENTERBACKGROUND: CancelTouches(out); break;
+        case SDL_APP_WILLENTERBACKGROUND:
+        case SDL_APP_DIDENTERBACKGROUND:
+            suspended_ = true;
+            CancelTouches(out);
+            break;
+        case SDL_APP_WILLENTERFOREGROUND: suspended_ = false; break;
         case SDL_APP_DIDENTERFOREGROUND:
+            suspended_ = false;
+            needRedraw_ = true;
+            break;
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: needRedraw_ = true; break;
         case SDL_MOUSEBUTTONDOWN:
@@ -355,6 +387,12 @@ void SdlBackend::HandleEvent(const void* sdlEvent, std::vector<InputEvent>& out)
         }
         case SDL_KEYDOWN: {
             if (e.key.repeat) break;
+            // Full screen and back, as desktop players expect: F11, or Alt with Enter.
+            const SDL_Keycode sym = e.key.keysym.sym;
+            if (sym == SDLK_F11 || ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT))) {
+                ToggleFullScreen();
+                break;
+            }
             KeyCode k = KeyFor(e.key.keysym.sym);
             if (k != KeyCode::None) push(InputEvent::Type::KeyDown, {}, 0, k);
             break;
@@ -374,8 +412,10 @@ void SdlBackend::Run(const std::function<bool(float dt)>& frame) {
     while (!quit_) {
         const Uint64 start = SDL_GetPerformanceCounter();
         float dt = fixedStep_ > 0 ? fixedStep_ : first ? 1.0f / float(maxFps_) : float(double(start - previous) / double(freq));
-        // A stall (a dragged window, a debugger) must not jump the game ahead.
+        // A stall (a dragged window, a debugger) must not jump the game ahead, and a
+        // minimised window or an app in the background does not play on.
         dt = std::min(dt, 0.25f);
+        if (suspended_) dt = 0;
         previous = start;
         first = false;
 

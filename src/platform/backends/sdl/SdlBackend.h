@@ -89,6 +89,11 @@ public:
     Vector2 ScreenSize() const override;
     std::vector<Resolution> FullScreenResolutions() const override;
     Resolution CurrentResolution() const override;
+    Resolution DisplayResolution() const override;
+    // Minimised or sent to the background: game time stands still.
+    bool Suspended() const { return suspended_; }
+    // Full screen at the display's size, or back to the last window.
+    void ToggleFullScreen();
     void SetResolution(int width, int height, bool fullScreen) override;
     bool IsFullScreen() const override;
     void KeepScreenOn(bool on) override;
@@ -149,6 +154,7 @@ private:
     int maxFps_ = 60;
     float fixedStep_ = 0;
     bool quit_ = false;
+    bool suspended_ = false;
     Resolution windowed_;
 
     std::vector<Finger> fingers_;

@@ -271,6 +271,11 @@ int MixerVolume(float volume) {
     return int(std::lround(std::min(volume, 1.0f) * 128.0f));  // MIX_MAX_VOLUME
 }
 
+int EffectsMixerVolume(float volume) {
+    if (!(volume > 0)) return 0;
+    return MixerVolume(std::min(volume, 1.0f) * kEffectsHeadroom);
+}
+
 namespace {
 void PutBe32(std::string& out, uint32_t v) {
     for (int k = 3; k >= 0; --k) out.push_back(char((v >> (8 * k)) & 0xFF));

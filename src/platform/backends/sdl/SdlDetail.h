@@ -54,6 +54,10 @@ std::vector<Resolution> UniqueSortedResolutions(std::vector<Resolution> modes);
 
 // 0..1 (more is allowed and clamps) to SDL_mixer's 0..128.
 int MixerVolume(float volume);
+// Sound effects are mixed below full scale, so that the few that start together (a wrong
+// pair and the flip, the victory tune, a found pair and the flip) add up without clipping.
+constexpr float kEffectsHeadroom = 0.75f;
+int EffectsMixerVolume(float volume);
 
 // An opaque screen of ARGB8888 pixels as an RGB PNG, compressed for speed rather than size:
 // a screenshot is taken on the way out of a one-frame run, so it is on the clock.

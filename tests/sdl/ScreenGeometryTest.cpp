@@ -1,0 +1,274 @@
+// Every screen of the game at the sizes players have, from small upright phones to big
+// landscape windows: no two controls overlap, every control lies on the screen, and no text
+// is wider (or, wrapped, taller) than its box. The screens run on the headless backend, but
+// text is measured by the real text layer with the real fonts, as the window shows it.
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SdlTestSupport.h"
+#include "TestEngine.h"
+#include "game/CardMemory.h"
+#include "game/Game.h"
+#include "game/GameMemory.h"
+#include "localization/LanguageUtils.h"
+#include "menus/PagedFlowMenu.h"
+#include "platform/Gui.h"
+#include "platform/Prefs.h"
+#include "platform/Rendering.h"
+#include "platform/backends/sdl/SdlText.h"
+#include "services/UserSatisfactionSurvey.h"
+#include "services/WebLinks.h"
+
+namespace {
+
+using platform::Rect;
+using platform::Vector2;
+
+// The headless backend, measuring text as the real window does.
+class RealTextBackend : public platform::HeadlessBackend {
+public:
+    RealTextBackend(int w, int h) : HeadlessBackend(w, h) {}
+    Vector2 MeasureText(const std::string& utf8, const platform::TextStyle& style, float wrapWidth) override {
+        const auto& l = Text().Layout(utf8, style.fontSize, style.bold, style.wordWrap ? wrapWidth : 0);
+        return {float(l.width), float(l.height)};
+    }
+    static platform::sdl::TextEngine& Text() {
+        static bool ttf = TTF_Init() == 0;
+        static platform::sdl::TextEngine engine(nullptr);
+        (void)ttf;
+        return engine;
+    }
+};
+
+// One engine per look at a screen, in a language, at a size.
+struct Look {
+    explicit Look(int w, int h) : backend(w, h) {
+        dir = pairs::test::MakeTempDir("geometry");
+        engine = pairs::test::StartTestEngine(backend, dir);
+        backend.platform = platform::RuntimePlatform::Android;  // no window-size detour
+        engine->prefs().SetInt("has_set_language", 1);
+    }
+    ~Look() {
+        engine.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    void Frames(int n, float dt = 1.f / 30) {
+        for (int i = 0; i < n; ++i) engine->Step(dt);
+    }
+    RealTextBackend backend;
+    std::filesystem::path dir;
+    std::unique_ptr<platform::Engine> engine;
+};
+
+std::string Str(const Rect& r) {
+    std::ostringstream o;
+    o << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+    return o.str();
+}
+
+// Cards of a game screen, in GUI pixels.
+std::vector<Rect> CardsOnScreen(Look& l) {
+    std::vector<Rect> out;
+    auto* game = l.engine->FindObjectOfType<pairs::GameMemory>();
+    auto* cam = l.engine->FindObjectOfType<platform::Camera>();
+    // Under a dialog the table takes no taps: its cards are no controls then.
+    if (!game || !cam || !game->IsInteractable()) return out;
+    const float H = l.backend.ScreenSize().y;
+    for (auto& c : game->Cards()) {
+        if (!c) continue;
+        Rect b = c->backSprite()->bounds();
+        auto a = cam->WorldToScreenPoint({b.x, b.y + b.height, 0});
+        auto z = cam->WorldToScreenPoint({b.x + b.width, b.y, 0});
+        out.push_back({a.x, H - a.y, z.x - a.x, a.y - z.y});
+    }
+    return out;
+}
+
+struct Problems {
+    std::vector<std::string> list;
+    void Add(const std::string& s) { list.push_back(s); }
+};
+
+void CheckLook(Look& l, const char* screen, Problems& p) {
+    const Vector2 size = l.backend.ScreenSize();
+    const Rect whole{0, 0, size.x, size.y};
+    std::vector<Rect> controls;
+    for (auto& c : l.engine->gui().controlsDrawn()) controls.push_back(c.rect);
+    const size_t guiControls = controls.size();
+    for (const Rect& c : CardsOnScreen(l)) controls.push_back(c);
+    constexpr float kSlack = 0.5f;
+    auto offScreen = [&](const Rect& r) {
+        return r.xMax() <= kSlack || r.x >= size.x - kSlack || r.yMax() <= kSlack || r.y >= size.y - kSlack;
+    };
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const Rect& r = controls[i];
+        // A menu's neighbouring pages wait beyond the edges; a control partly out is a fault.
+        if (offScreen(r)) continue;
+        if (r.x < -kSlack || r.y < -kSlack || r.xMax() > size.x + kSlack || r.yMax() > size.y + kSlack)
+            p.Add(std::string(screen) + ": control " + Str(r) + " is partly off the screen");
+        for (size_t j = i + 1; j < controls.size(); ++j) {
+            const Rect& o = controls[j];
+            if (offScreen(o)) continue;
+            const Rect a{r.x + kSlack, r.y + kSlack, r.width - 2 * kSlack, r.height - 2 * kSlack};
+            if (a.Overlaps(o))
+                p.Add(std::string(screen) + ": " + (i < guiControls ? "control " : "card ") + Str(r) + " overlaps " +
+                      (j < guiControls ? "control " : "card ") + Str(o));
+        }
+    }
+    for (auto& c : l.backend.lastFrame().commands) {
+        if (c.kind != platform::DrawCommand::Kind::Text || c.text.empty()) continue;
+        if (offScreen(c.rect)) continue;
+        const auto& st = c.style;
+        const float roomW = c.rect.width - float(st.padding.left + st.padding.right);
+        const float roomH = c.rect.height - float(st.padding.top + st.padding.bottom);
+        const Vector2 m = l.backend.MeasureText(c.text, st, roomW);
+        if (m.x > roomW + 1 || (st.wordWrap && m.y > roomH + 1))
+            p.Add(std::string(screen) + ": text \"" + c.text + "\" (" + std::to_string(int(m.x)) + " x " +
+                  std::to_string(int(m.y)) + ") does not fit its box " + Str(c.rect));
+    }
+}
+
+bool LoadAndSettle(Look& l, const char* scene, int frames = 3) {
+    if (!l.engine->LoadScene(scene)) return false;
+    l.Frames(frames);
+    return true;
+}
+
+bool OpenGame(Look& l, int cards, int columns) {
+    pairs::GameMemory::numCards = cards;
+    pairs::GameMemory::numColumns = columns;
+    if (!LoadAndSettle(l, "GameMemoryCards")) return false;
+    l.Frames(80);  // past the faces shown at the start
+    return true;
+}
+
+bool OpenMenuPage(Look& l, const char* scene, int page) {
+    if (!LoadAndSettle(l, scene)) return false;
+    auto menus = l.engine->FindObjectsOfType(platform::TypeOf<pairs::PagedFlowMenu>());
+    if (menus.empty()) return false;
+    auto* menu = static_cast<pairs::PagedFlowMenu*>(menus[0]);
+    if (page >= menu->NumPages()) return false;
+    menu->FocusOnPage(page);
+    l.Frames(1);
+    return true;
+}
+
+struct ScreenCase {
+    std::string name;
+    std::function<bool(Look&)> open;
+};
+
+std::vector<ScreenCase> AllScreens() {
+    std::vector<ScreenCase> out = {
+        {"start screen", [](Look& l) { return LoadAndSettle(l, "StartScreen"); }},
+        {"gate", [](Look& l) {
+             if (!LoadAndSettle(l, "StartScreen")) return false;
+             pairs::WebLinks::GetPrivacyPolicy();
+             l.Frames(2);
+             return true;
+         }},
+        {"survey", [](Look& l) {
+             if (!LoadAndSettle(l, "StartScreen")) return false;
+             pairs::UserSatisfactionSurvey::Show();
+             l.Frames(2);
+             return true;
+         }},
+        {"resolution screen", [](Look& l) {
+             l.backend.platform = platform::RuntimePlatform::LinuxPlayer;
+             return OpenMenuPage(l, "ResolutionSetup", 0);
+         }},
+        {"game, 6 cards", [](Look& l) { return OpenGame(l, 6, 3); }},
+        {"game, 12 cards", [](Look& l) { return OpenGame(l, 12, 4); }},
+        {"game, 24 cards", [](Look& l) { return OpenGame(l, 24, 6); }},
+        {"game, help", [](Look& l) {
+             if (!OpenGame(l, 12, 4)) return false;
+             auto* game = l.engine->FindObjectOfType<pairs::GameMemory>();
+             Rect q = game->rectBtnQForTests();
+             l.backend.Tap({q.x + q.width / 2, q.y + q.height / 2});
+             l.Frames(3);
+             return true;
+         }},
+    };
+    for (int page = 0; page < 2; ++page)
+        out.push_back({"difficulty page " + std::to_string(page + 1),
+                       [page](Look& l) { return OpenMenuPage(l, "DifficultySelection", page); }});
+    for (int page = 0; page < 4; ++page)
+        out.push_back({"language page " + std::to_string(page + 1),
+                       [page](Look& l) { return OpenMenuPage(l, "LanguageSetup", page); }});
+    return out;
+}
+
+struct Size {
+    int w, h;
+};
+const Size kSizes[] = {{800, 480}, {1280, 800}, {1200, 800}, {1920, 1080}, {2048, 1536}, {600, 1000}, {390, 844}};
+
+// only: the screens to look at (empty: all of them).
+void CheckScreens(const std::vector<std::string>& languages, const std::vector<Size>& sizes, Problems& p,
+                  const std::vector<std::string>& only = {}) {
+    for (const Size& sz : sizes)
+        for (const auto& lang : languages)
+            for (const ScreenCase& sc : AllScreens()) {
+                if (!only.empty() && std::find(only.begin(), only.end(), sc.name) == only.end()) continue;
+                Look l(sz.w, sz.h);
+                l.engine->localization().SetLanguage(lang);
+                std::string where = sc.name + " at " + std::to_string(sz.w) + "x" + std::to_string(sz.h) + " in " + lang;
+                // A page the menu does not have (few languages on a big page) is no fault.
+                if (!sc.open(l)) {
+                    if (sc.name.find("page") == std::string::npos) p.Add(where + ": could not be opened");
+                    continue;
+                }
+                CheckLook(l, where.c_str(), p);
+            }
+}
+
+std::string Report(const Problems& p) {
+    std::string s;
+    for (size_t i = 0; i < p.list.size() && i < 400; ++i) s += p.list[i] + "\n";
+    if (p.list.size() > 400) s += "... and " + std::to_string(p.list.size() - 400) + " more\n";
+    return s;
+}
+
+class EverySize : public testing::TestWithParam<Size> {};
+
+TEST_P(EverySize, EveryScreenInFourScripts) {
+    sdltest::UseTestDrivers();
+    Problems p;
+    CheckScreens({"EN", "JA", "TH", "EL"}, {GetParam()}, p);
+    EXPECT_TRUE(p.list.empty()) << p.list.size() << " problems:\n" << Report(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenGeometry, EverySize, testing::ValuesIn(kSizes),
+                         [](const testing::TestParamInfo<Size>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
+
+class TightestSizes : public testing::TestWithParam<Size> {};
+
+TEST_P(TightestSizes, EveryLanguagesTextsFitTheirBoxes) {
+    sdltest::UseTestDrivers();
+    Problems p;
+    std::vector<std::string> languages;
+    for (auto& [code, data] : pairs::LanguageUtils::Languages()) languages.push_back(code);
+    ASSERT_EQ(languages.size(), 39u);
+    // The screens with texts that differ by language (language names are the same in all).
+    CheckScreens(languages, {GetParam()}, p,
+                 {"start screen", "gate", "survey", "resolution screen", "game, 12 cards", "game, help",
+                  "difficulty page 1"});
+    EXPECT_TRUE(p.list.empty()) << p.list.size() << " problems:\n" << Report(p);
+}
+
+// The smallest screens of each orientation, where text is tightest.
+INSTANTIATE_TEST_SUITE_P(ScreenGeometry, TightestSizes, testing::Values(Size{800, 480}, Size{390, 844}),
+                         [](const testing::TestParamInfo<Size>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
+
+}  // namespace
