@@ -20,6 +20,8 @@ using platform::GUI;
 using platform::Rect;
 
 bool ParentalGate::IS_ENABLED = platform::PerRunStart(IS_ENABLED, true);
+int ParentalGate::wrongAnswers = platform::PerRunStart(wrongAnswers, 0);
+double ParentalGate::lockedUntil = platform::PerRunStart(lockedUntil, 0.0);
 platform::Ref<ParentalGate> ParentalGate::instance;
 
 void ParentalGate::Describe(platform::TypeBuilder<ParentalGate>& t) {
@@ -172,7 +174,12 @@ void ParentalGate::FollowHold(const platform::GUIEvent& ev) {
     switch (ev.type) {
         case platform::EventType::MouseDown: {
             int slot = slotAt(ev.mousePosition);
-            if (slot < 0 || isClosing) break;
+            if (isClosing) break;
+            if (slot < 0) {
+                if (!rectClose.Contains(ev.mousePosition))
+                    lockedUntil = std::max(lockedUntil, now + double(STRAY_PRESS_LOCK_SECONDS));
+                break;
+            }
             if (now < lockedUntil || now - taskPosedAt < IGNORE_SECONDS_AFTER_NEW_TASK) break;
             heldSlot = slot;
             heldSince = now;

@@ -30,6 +30,9 @@ public:
     static constexpr float IGNORE_SECONDS_AFTER_NEW_TASK = 0.5f;
     static constexpr float FIRST_LOCK_SECONDS = 3.0f;
     static constexpr float MAX_LOCK_SECONDS = 24.0f;
+    // A press on the gate that is neither an answer nor the close button is a child's, not a
+    // reader's: the answers lock for a moment.
+    static constexpr float STRAY_PRESS_LOCK_SECONDS = 2.0f;
 
     // When false, links open at once without a gate. Nothing in the game changes it.
     static bool IS_ENABLED;
@@ -97,8 +100,10 @@ private:
     int heldSlot = -1;
     double heldSince = 0;
     double taskPosedAt = 0;
-    double lockedUntil = 0;
-    int wrongAnswers = 0;
+    // Wrong answers in this run: a gate closed and opened again starts where it stopped.
+    static int wrongAnswers;
+    // Game time until which the answers take no press; a gate opened again keeps it.
+    static double lockedUntil;
 };
 
 }  // namespace pairs

@@ -69,6 +69,7 @@ public:
     // startsBefore: the start screen's creations in the launches before this one.
     Launch(const DataFolder& data, const char* deviceLanguage, int startsBefore = 0)
         : t(data.dir), startsBefore_(startsBefore) {
+        t.backend.resolutions = {{640, 480}, {800, 480}};  // an 800 x 480 display
         t.engine->localization().ChooseStartLanguage(deviceLanguage);
         loaded = t.engine->LoadScene("StartScreen");
     }

@@ -102,7 +102,9 @@ TEST(TimerDisplay, TheBoxSitsBelowTheExitButtonWithTheTimeCentredInIt) {
     auto texts = test::Texts(f);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0]->rect, box);
-    const auto& centred = GUIUtils::GetStyle(CustomStyle::LABEL_CENTERED);
+    // Centred, on one line: the digits never wrap out of their box.
+    platform::GUIStyle centred = GUIUtils::GetStyle(CustomStyle::LABEL_CENTERED);
+    centred.wordWrap = false;
     EXPECT_EQ(texts[0]->style, centred.TextStyleFor(centred.normal));
     EXPECT_LT(bg[0], texts[0]) << "the text is over its background";
 

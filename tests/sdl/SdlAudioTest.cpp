@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "SdlTestSupport.h"
+#include "platform/backends/sdl/SdlDetail.h"
 #include "platform/backends/sdl/SdlAudio.h"
 
 using namespace platform;
@@ -110,9 +111,11 @@ TEST_F(AudioTest, SourceVolumeReachesItsChannel) {
     for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
         if (Mix_Playing(ch)) channel = ch;
     ASSERT_GE(channel, 0);
-    EXPECT_EQ(Mix_Volume(channel, -1), 64);
+    // Effects are mixed with headroom below the source's volume.
+    EXPECT_EQ(Mix_Volume(channel, -1), platform::sdl::EffectsMixerVolume(0.5f));
+    EXPECT_LT(Mix_Volume(channel, -1), 64);
     backend->SetSourceVolume(4, 0.25f);
-    EXPECT_EQ(Mix_Volume(channel, -1), 32);
+    EXPECT_EQ(Mix_Volume(channel, -1), platform::sdl::EffectsMixerVolume(0.25f));
 }
 
 // With no sound device the game runs on, silent, and still knows how long its sounds are.

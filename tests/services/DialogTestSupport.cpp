@@ -5,6 +5,7 @@
 #include "framework/Assets.h"
 #include "gui/GUIUtils.h"
 #include "platform/Gui.h"
+#include "services/ParentalGate.h"
 
 namespace pairs::test {
 

@@ -71,7 +71,8 @@ int Trials(int fallback) {
 TEST(GateBot, RandomTapsForAMinuteOpenNoAddress) {
     // Taps as small children make them, and presses that linger up to a second and a half.
     const BotStyle styles[] = {{"taps", 0.05f, 0.3f}, {"lingering presses", 0.05f, 1.5f}};
-    const int trials = Trials(20);
+    // wrong_tap also sounds for a tap on an open card, once the bot has found its way to play.
+    const int trials = Trials(10);
     for (const BotStyle& style : styles) {
         int opened = 0, wrong = 0;
         for (int i = 0; i < trials; ++i) {

@@ -182,6 +182,24 @@ TEST(ParentalGate, AnAnswerCountsOnlyWhenHeldLongEnoughOutsideTheFirstMomentsOfI
     }
 }
 
+TEST(ParentalGate, AStrayPressLocksTheAnswersForAMomentAndTheLockOutlivesTheGate) {
+    TestEngine t;
+    ParentalGate* g = OpenGate(t);
+    ASSERT_NE(g, nullptr);
+    t.Run(ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK + 0.05f);
+    Press(t, Popup::RectMessage());  // a press on the text, not on an answer
+    EXPECT_NEAR(g->LockedFor(), ParentalGate::STRAY_PRESS_LOCK_SECONDS, 0.1f);
+    // Closed and opened again at once: still locked.
+    Press(t, g->RectClose());
+    g = OpenGate(t);
+    ASSERT_NE(g, nullptr);
+    EXPECT_GT(g->LockedFor(), 1.5f);
+    test::Hold(t, g->RectReplies()[size_t(SlotOf(*g, true))], ParentalGate::HOLD_SECONDS + 0.1f);
+    EXPECT_TRUE(t.backend.openedUrls().empty());
+    test::Answer(t, *g, SlotOf(*g, true));
+    EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{kUrl});
+}
+
 TEST(ParentalGate, TheHoldFillsAndEndsWhenTheFingerSlidesOffTheAnswer) {
     TestEngine t;
     ParentalGate* g = OpenGate(t);

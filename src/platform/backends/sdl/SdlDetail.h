@@ -56,7 +56,7 @@ std::vector<Resolution> UniqueSortedResolutions(std::vector<Resolution> modes);
 int MixerVolume(float volume);
 // Sound effects are mixed below full scale, so that the few that start together (a wrong
 // pair and the flip, the victory tune, a found pair and the flip) add up without clipping.
-constexpr float kEffectsHeadroom = 0.75f;
+constexpr float kEffectsHeadroom = 0.7f;
 int EffectsMixerVolume(float volume);
 
 // An opaque screen of ARGB8888 pixels as an RGB PNG, compressed for speed rather than size:
