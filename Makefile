@@ -9,7 +9,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8765
 
-.PHONY: setup build run test test-fast test-dev asan fuzz bench clean web serve-web test-web
+.PHONY: setup build run test test-fast test-dev asan fuzz bench clean web serve-web test-web package
 
 setup:
 	@bash scripts/setup.sh
@@ -62,6 +62,10 @@ test-dev: setup
 	cmake -S . -B $(DEV_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRELEASE=OFF -DWITH_CHEATS=ON -DPAIRS_WERROR=$(WERROR)
 	cmake --build $(DEV_BUILD) -j $(JOBS) --target pairs_tests
 	./$(DEV_BUILD)/pairs_tests --gtest_brief=1
+
+# The Debian package, castle-pairs_VERSION_ARCH.deb in the build folder.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 bench: build
 	./$(BUILD)/pairs_bench

@@ -11,6 +11,8 @@ PACKAGES=(
   fonts-sil-andika fonts-noto-core fonts-droid-fallback fonts-wqy-microhei
   nodejs npm python3
   espeak-ng librsvg2-bin
+  # The desktop package and its checks.
+  help2man desktop-file-utils appstream lintian
   # The browser build and its test: compiler, headless browser, font cutting.
   emscripten chromium fonttools
 )

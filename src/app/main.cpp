@@ -74,6 +74,19 @@ std::filesystem::path DefaultDataDir() {
     return std::filesystem::temp_directory_path() / "castle-pairs";
 }
 
+// Where the assets are: an installed copy keeps them in ../share/castle-pairs beside its bin
+// folder, wherever the prefix was moved; a program run from its build folder finds none there
+// and uses the source tree's assets and the build's generated ones.
+std::vector<std::filesystem::path> DefaultAssetDirs() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        auto share = exe.parent_path().parent_path() / "share" / "castle-pairs";
+        if (std::filesystem::is_directory(share / "scenes", ec)) return {share};
+    }
+    return {PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};
+}
+
 // Parses the flags; returns an exit status to stop with, or nothing to go on.
 std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
     std::vector<std::string> a(argv + 1, argv + argc);
@@ -187,8 +200,10 @@ std::optional<int> Game::Start() {
 
     platform::EngineOptions eo;
     if (!o.assets.empty()) eo.assetDirs.push_back(o.assets);
-    eo.assetDirs.push_back(PAIRS_ASSETS_DIR);
-    eo.assetDirs.push_back(PAIRS_GENERATED_DIR);
+    for (auto& dir : DefaultAssetDirs()) eo.assetDirs.push_back(dir);
+    std::string from;
+    for (auto& dir : eo.assetDirs) from += (from.empty() ? "" : ", ") + dir.string();
+    platform::Log::Info("Assets from " + from);
     eo.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     eo.seed = o.seed;
 

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs the game to a prefix, moves the prefix, and plays one frame from the moved copy with
+# the source and build folders hidden, so that nothing can come from them.
+set -u
+build="$1" src="$2"
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export SDL_VIDEODRIVER=offscreen SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy SDL_FRAMEBUFFER_ACCELERATION=0
+pass=0 fail=0
+ok() { pass=$((pass + 1)); }
+bad() { fail=$((fail + 1)); echo "FAIL: $*"; }
+
+cmake --install "$build" --prefix "$work/first" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
+mv "$work/first" "$work/moved"
+exe="$work/moved/bin/castle-pairs"
+cp "$here/png_colours.py" "$work/"
+
+# Runs the installed program with the source and build folders covered by empty ones, when this
+# machine lets an ordinary user make a mount namespace; otherwise as it is.
+hidden=1
+unshare -r -m true 2>/dev/null || { hidden=0; echo "note: no mount namespace here; the source tree stays visible"; }
+run() {
+  if [ "$hidden" = 1 ]; then
+    unshare -r -m bash -c 'cd / && mount -t tmpfs none "$1" && mount -t tmpfs none "$2" 2>/dev/null; shift 2; exec "$@"' \
+      _ "$src" "$build" "$@"
+  else
+    (cd / && "$@")
+  fi
+}
+
+run "$exe" --version >"$work/out" 2>&1 && grep -q "^castle-pairs [0-9]" "$work/out" && ok || bad "--version: $(cat "$work/out")"
+
+run env XDG_DATA_HOME="$work/xdg" "$exe" --frames 1 --window 640x400 --screenshot "$work/shot.png" --seed 1 >"$work/out" 2>&1 \
+  && ok || { bad "one frame from the installed copy"; sed 's/^/  | /' "$work/out"; }
+grep -q "Assets from $work/moved/share/castle-pairs\$" "$work/out" && ok || bad "assets not taken from the moved prefix"
+grep -q "\[ERROR\]" "$work/out" && bad "errors in the log: $(grep '\[ERROR\]' "$work/out" | head -3)" || ok
+n=$(python3 "$work/png_colours.py" "$work/shot.png" 2>&1)
+[ "${n:-0}" -gt 20 ] 2>/dev/null && ok || bad "the screenshot looks blank ($n colours)"
+
+# Preferences go to the XDG data folder, else ~/.local/share, else where --data-dir says.
+while read -r name envs expect; do
+  rm -rf "$work/home" "$work/xdg" "$work/flag"
+  mkdir -p "$work/home"
+  extra=(); [ "$name" = flag ] && extra=(--data-dir "$work/flag")
+  run env -u XDG_DATA_HOME HOME="$work/home" $envs "$exe" --frames 1 --window 640x400 "${extra[@]}" >"$work/out" 2>&1
+  [ -f "$work/$expect/prefs.json" ] && ok || bad "data folder ($name): no $expect/prefs.json"
+done <<TABLE
+xdg XDG_DATA_HOME=$work/xdg xdg/castle-pairs
+home NOTHING=1 home/.local/share/castle-pairs
+flag XDG_DATA_HOME=$work/xdg flag
+TABLE
+
+# An --assets folder still comes first for an installed copy.
+mkdir -p "$work/extra/scenes"
+cp "$work/moved/share/castle-pairs/scenes/Demo.json" "$work/extra/scenes/OnlyHere.json"
+run "$exe" --assets "$work/extra" --scene OnlyHere --frames 1 --data-dir "$work/data" >"$work/out" 2>&1 \
+  && ok || { bad "--assets with an installed copy"; sed 's/^/  | /' "$work/out"; }
+
+echo "$pass passed, $fail failed"
+[ "$fail" = 0 ]
