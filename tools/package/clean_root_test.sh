@@ -43,7 +43,7 @@ in_root env DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq castle-pairs
 in_root env DEBIAN_FRONTEND=noninteractive apt-get autoremove --purge -y -qq
 # Every file the package brought must be gone, and nothing named after the game may be left
 # outside the player's own home (preferences stay there, as they should) and the logs.
-left=$(for f in $owned; do [ -f "$root$f" ] || [ -L "$root$f" ] && echo "$f"; done)
+left=$(for f in $owned; do if [ -f "$root$f" ] || [ -L "$root$f" ]; then echo "$f"; fi; done)
 [ -z "$left" ] || { echo "FAIL: files of the package left after removal:"; echo "$left" | head -20; exit 1; }
 named=$(cd "$root" && find . -xdev -path ./proc -prune -o -path ./root -prune -o -path ./tmp -prune -o -path ./var/log -prune \
   -o -path ./var/cache/apt -prune -o -name '*castle-pairs*' -print | head)
