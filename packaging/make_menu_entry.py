@@ -11,7 +11,7 @@ from xml.sax.saxutils import escape
 
 PROGRAM = "castle-pairs"
 # The AppStream id, also the menu entry's file name; it has to be reverse-DNS.
-APP_ID = "io.github.castlepairs.CastlePairs"
+APP_ID = "com.tallowbrook.castlepairs"
 # Our language files are named as Android names them; the desktop wants POSIX locale names.
 LOCALE = {"IN": "id", "NO": "nb", "SH": "sr@latin", "ZH": "zh_CN", "ZH_TW": "zh_TW", "PT_BR": "pt_BR"}
 

@@ -14,7 +14,7 @@ deb=$(ls "$work"/castle-pairs_*.deb 2>/dev/null | head -1)
 dpkg-deb -x "$deb" "$work/root"
 dpkg-deb -f "$deb" Depends Recommends >"$work/control"
 r="$work/root"
-id=io.github.castlepairs.CastlePairs
+id=com.tallowbrook.castlepairs
 
 # What the package must hold, and where.
 for f in usr/games/castle-pairs usr/share/castle-pairs/scenes/StartScreen.json usr/share/castle-pairs/lang/DE.json \
