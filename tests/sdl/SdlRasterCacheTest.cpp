@@ -38,8 +38,9 @@ protected:
         platform::SdlStats stats;
         Rgb centre;
     };
-    // One run of a backend: the picture drawn in a size x size square, one frame, its pixels.
-    Run Draw(const std::string& svg, int size, const fs::path& cacheFolder) {
+    // One run of a backend: the picture drawn in a size x size square (or size x height),
+    // one frame, its pixels.
+    Run Draw(const std::string& svg, int size, const fs::path& cacheFolder, int height = 0) {
         WriteFile(dir / "pic.svg", svg);
         platform::SdlOptions o;
         o.width = 160;
@@ -56,9 +57,11 @@ protected:
         tex.backendId = info.id;
         platform::DrawList list;
         list.clearColor = {1, 1, 1, 1};
-        list.AddQuad({10, 10, float(size), float(size)}, &tex, {1, 1, 1, 1});
+        list.AddQuad({10, 10, float(size), float(height ? height : size)}, &tex, {1, 1, 1, 1});
         b->Present(list);
-        EXPECT_EQ(b->TextureRasterSize(info.id), (platform::Resolution{size, size}));
+        if (!height) {
+            EXPECT_EQ(b->TextureRasterSize(info.id), (platform::Resolution{size, size}));
+        }
         auto shot = dir / "shot.png";
         EXPECT_TRUE(b->SaveScreenshot(shot.string()));
         Run r{b->Stats(), ReadPng(shot).At(10 + size / 2, 10 + size / 2)};
@@ -78,6 +81,31 @@ TEST_F(RasterCacheTest, ASecondRunDrawsFromTheCache) {
     EXPECT_EQ(second.stats.svgRasters, 0u) << "nothing rasterised on a second start";
     EXPECT_EQ(second.stats.rasterCacheHits, 1u);
     EXPECT_EQ(second.centre, first.centre);
+}
+
+// The loader keeps a picture's shape, so a raster can come out a pixel off the size asked
+// for; it must still be found under the size asked for on the next start.
+TEST_F(RasterCacheTest, ARasterThatCameOutOffTheAskedSizeIsFoundAgain) {
+    struct Case {
+        const char* svg;
+        int width, height;  // of the quad it is drawn in
+    };
+    const Case cases[] = {
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="100" height="150"><rect width="100" height="150" fill="#ff0000"/></svg>)", 29, 43},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="30" height="10"><rect width="30" height="10" fill="#ff0000"/></svg>)", 61, 20},
+        {R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill="#ff0000"/></svg>)", 80, 80},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        fs::remove_all(cache);
+        Run first = Draw(c.svg, c.width, cache, c.height);
+        EXPECT_EQ(first.stats.svgRasters, 1u);
+        Run second = Draw(c.svg, c.width, cache, c.height);
+        EXPECT_EQ(second.stats.svgRasters, 0u) << "rasterised again on a second start";
+        EXPECT_EQ(second.stats.rasterCacheHits, 1u);
+        EXPECT_EQ(second.centre, first.centre);
+        EXPECT_EQ(Entries(cache).size(), 1u) << "one entry, not one per start";
+    }
 }
 
 TEST_F(RasterCacheTest, WhatMissesTheCache) {
@@ -137,7 +165,7 @@ TEST_F(RasterCacheTest, PruningDropsTheLeastRecentlyUsed) {
     ASSERT_TRUE(s);
     auto now = fs::file_time_type::clock::now();
     for (uint64_t key = 0; key < 5; ++key) {
-        c.Store(key, s);
+        c.Store(key, 10, 10, s);
         fs::last_write_time(c.EntryPath(key, 10, 10), now - std::chrono::hours(10 - key));  // 0 is the oldest
     }
     uint64_t entryBytes = fs::file_size(c.EntryPath(0, 10, 10));

@@ -13,14 +13,18 @@
 namespace platform::sdl {
 namespace {
 
-constexpr char kMagic[8] = {'C', 'P', 'R', 'A', 'S', 'T', '0', '1'};
+constexpr char kMagic[8] = {'C', 'P', 'R', 'A', 'S', 'T', '0', '2'};
 
+// The loader keeps a picture's shape, so its raster may come out a pixel off the size asked
+// for: an entry is named and checked by the size asked for, and holds the size it came out.
 struct Header {
     char magic[8];
     uint64_t contentHash;
+    uint32_t askedWidth, askedHeight;
     uint32_t width, height, pitch, format;
     uint64_t pixelSum;  // of the pixel rows, so a damaged or cut file is noticed
 };
+constexpr uint32_t kMaxSide = 16384;
 
 // Word-at-a-time mixing: quick enough to check a full-screen raster in about a millisecond.
 uint64_t Mix(const unsigned char* p, size_t n, uint64_t h) {
@@ -78,10 +82,11 @@ SDL_Surface* RasterCache::Find(uint64_t contentHash, int width, int height) cons
     Header h{};
     SDL_Surface* s = nullptr;
     bool ok = ReadAll(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, 8) == 0 && h.contentHash == contentHash &&
-              int(h.width) == width && int(h.height) == height && h.pitch >= h.width * 4 && h.pitch <= h.width * 4 + 64 &&
+              int(h.askedWidth) == width && int(h.askedHeight) == height && h.width > 0 && h.height > 0 &&
+              h.width <= kMaxSide && h.height <= kMaxSide && h.pitch >= h.width * 4 && h.pitch <= h.width * 4 + 64 &&
               SDL_BITSPERPIXEL(h.format) == 32;
     if (ok) {
-        s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, h.format);
+        s = SDL_CreateRGBSurfaceWithFormat(0, int(h.width), int(h.height), 32, h.format);
         ok = s && s->pitch == int(h.pitch) && ReadAll(fd, s->pixels, size_t(h.pitch) * h.height);
         if (ok) {
             char extra;
@@ -128,17 +133,19 @@ void RasterCache::Prune(uint64_t maxBytes) const {
     }
 }
 
-void RasterCache::Store(uint64_t contentHash, const SDL_Surface* s) const {
-    if (!enabled() || !s || s->format->BitsPerPixel != 32) return;
+void RasterCache::Store(uint64_t contentHash, int askedWidth, int askedHeight, const SDL_Surface* s) const {
+    if (!enabled() || !s || s->format->BitsPerPixel != 32 || askedWidth <= 0 || askedHeight <= 0) return;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     static std::atomic<uint64_t> serial{0};
-    auto path = EntryPath(contentHash, s->w, s->h);
+    auto path = EntryPath(contentHash, askedWidth, askedHeight);
     auto tmp = path;
     tmp += "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + ".tmp";
     Header h{};
     std::memcpy(h.magic, kMagic, 8);
     h.contentHash = contentHash;
+    h.askedWidth = uint32_t(askedWidth);
+    h.askedHeight = uint32_t(askedHeight);
     h.width = uint32_t(s->w);
     h.height = uint32_t(s->h);
     h.pitch = uint32_t(s->pitch);

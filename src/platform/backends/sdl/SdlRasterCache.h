@@ -1,7 +1,7 @@
 #pragma once
 // Rasterised pictures kept on disk between runs, so that a second start draws its first frame
 // without rasterising any SVG. An entry is named by a hash of the SVG's bytes and the size
-// drawn, so a changed file or another size misses. Each entry carries a checksum of its
+// asked for, so a changed file or another size misses. Each entry carries a checksum of its
 // pixels; a damaged one is deleted and the picture rasterised again. Safe to use from several
 // threads at once: entries are written to a temporary name and renamed into place.
 #include <SDL.h>
@@ -26,10 +26,13 @@ public:
     // The entry's file for this content and size.
     std::filesystem::path EntryPath(uint64_t contentHash, int width, int height) const;
 
-    // The cached raster (the caller frees it), or null on a miss. A damaged entry is deleted.
+    // The raster that was asked for at this size (the caller frees it; it may be a pixel
+    // smaller, as the loader keeps the picture's shape), or null on a miss. A damaged entry
+    // is deleted.
     SDL_Surface* Find(uint64_t contentHash, int width, int height) const;
-    // Stores a raster; failures only mean a miss next time.
-    void Store(uint64_t contentHash, const SDL_Surface* surface) const;
+    // Stores the raster that came out when this size was asked for; failures only mean a
+    // miss next time.
+    void Store(uint64_t contentHash, int width, int height, const SDL_Surface* surface) const;
 
     // Deletes the entries used least recently until the folder holds at most maxBytes of them
     // (a hit counts as a use). Pictures that changed leave their old entries behind; this

@@ -179,7 +179,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
         j.surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
         if (rw) SDL_RWclose(rw);
-        if (j.surface) cache_.Store(e.contentHash, j.surface);
+        if (j.surface) cache_.Store(e.contentHash, w, h, j.surface);
     };
 #ifdef __EMSCRIPTEN__
     const size_t threads = 1;  // the browser build has no threads
