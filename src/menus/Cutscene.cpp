@@ -44,11 +44,30 @@ void CutsceneVertical::Describe(platform::TypeBuilder<CutsceneVertical>& t) { t.
 PLATFORM_REGISTER_COMPONENT(CutsceneVertical);
 
 void Cutscene::Start() {
+    if (continued) return;  // the line and its voice came with the cutscene before
     if (conversation.empty()) platform::Log::Error("conversation has no lines!");
     nCurLine = 0;
+    LayOut();
+    OnFrameStarted();
+}
+
+void Cutscene::LayOut() {
     rectExit = GUIUtils::MakeRect(0, 0, 48, 48);
     SetupLayout();
-    OnFrameStarted();
+}
+
+void Cutscene::ContinueFrom(Cutscene& before) {
+    continued = true;
+    nCurLine = std::clamp(before.nCurLine, 0, std::max(0, conversation.Length() - 1));
+    loadingLevelProgress = before.loadingLevelProgress;
+    voiceBefore = before.audioSource;
+    LayOut();
+}
+
+void Cutscene::StopVoice() {
+    if (audioSource) audioSource->Stop();
+    if (voiceBefore) voiceBefore->Stop();
+    voiceBefore = {};
 }
 
 const ConversationLine* Cutscene::CurrentLine() const {
@@ -63,7 +82,7 @@ void Cutscene::Update() {
 void Cutscene::OnFrameStarted() {
     const ConversationLine* line = CurrentLine();
     if (!line || !line->audioVoiceover) return;
-    if (audioSource) audioSource->Stop();
+    StopVoice();
     AudioUtils::PlaySound(audioSource.Get(), line->audioVoiceover, 5);
 }
 
@@ -88,7 +107,7 @@ void Cutscene::SwitchToPrevFrame() {
 }
 
 void Cutscene::OnCutsceneEnded() {
-    if (audioSource) audioSource->Stop();
+    StopVoice();
     SwitchToNextScene();
 }
 

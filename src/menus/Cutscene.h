@@ -46,10 +46,17 @@ public:
     platform::Rect RectSpeechBg() const { return rectSpeechBg; }
     platform::Rect RectShadeDown() const { return rectShadeDown; }
 
+    // Goes on where another cutscene with the same lines stands (a screen turned from wide to
+    // tall hands the story to the other layout): same line, same way out under way, this
+    // layout's rectangles for the screen as it is now. The voice of the line goes on; it is
+    // cut when this cutscene moves to another line or ends.
+    void ContinueFrom(Cutscene& before);
+
 protected:
     void Start() override;
     void Update() override;
     void OnGUI() override;
+    void OnScreenSizeChanged() override { LayOut(); }
 
     virtual void SetupLayout() = 0;
     virtual void SwitchToNextScene() = 0;
@@ -59,6 +66,10 @@ protected:
     // Plays the current line's voiceover, cutting off the one before; a line without one
     // lets the earlier voice finish.
     void OnFrameStarted();
+    // Cuts the voice of the line before, also one still heard from the cutscene this one
+    // continues.
+    void StopVoice();
+    void LayOut();
     void DrawBg();
     void DrawConversation();
     void SwithToNextFrame();
@@ -71,6 +82,8 @@ protected:
         rectSpeechLeft, rectSpeechRight, rectSpeech, rectSpeechBg, rectShadeDown, rectSceneFrame;
     std::shared_ptr<platform::AsyncOperation> loadingLevelProgress;
     platform::Ref<platform::AudioSource> audioSource;
+    platform::Ref<platform::AudioSource> voiceBefore;  // the source of the cutscene this one continues
+    bool continued = false;  // taken over before its start: the start keeps the line
 };
 
 // Landscape: the buttons in the bottom corners, the text in a band along the bottom.

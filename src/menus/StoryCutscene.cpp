@@ -20,18 +20,29 @@ bool IsPortraitScreen() {
 template <class Layout>
 void StoryCutsceneOf<Layout>::OnAwake() {
     Layout::OnAwake();
-    if (!SuitsScreen()) {
-        this->gameObject().SetActive(false);
-        return;
-    }
     // Only a language with a voice of its own is spoken; others show the text in silence.
+    // The layout put aside gets its voices too: a turn of the screen may bring it in.
     const std::string code = engine().localization().CurrentCode();
-    if (!LocalizedVoiceover::IS_ENABLED || !LocalizedVoiceover::HasVoiceField(code)) return;
-    for (int i = 0; i < this->conversation.Length() && i < lineVoiceovers.Length(); ++i) {
-        LocalizedVoiceover* voice = lineVoiceovers[size_t(i)].Get();
-        if (!voice) continue;
-        if (auto* clip = voice->FieldFor(code)) this->conversation[size_t(i)].audioVoiceover = *clip;
+    if (LocalizedVoiceover::IS_ENABLED && LocalizedVoiceover::HasVoiceField(code)) {
+        for (int i = 0; i < this->conversation.Length() && i < lineVoiceovers.Length(); ++i) {
+            LocalizedVoiceover* voice = lineVoiceovers[size_t(i)].Get();
+            if (!voice) continue;
+            if (auto* clip = voice->FieldFor(code)) this->conversation[size_t(i)].audioVoiceover = *clip;
+        }
     }
+    if (!SuitsScreen()) this->gameObject().SetActive(false);
+}
+
+template <class Layout>
+void StoryCutsceneOf<Layout>::OnScreenSizeChanged() {
+    Layout::OnScreenSizeChanged();
+    // Only the story on screen hands over; the one put aside waits to be called in.
+    if (SuitsScreen() || !this->gameObject().activeInHierarchy()) return;
+    Cutscene* other = otherShape.Get();
+    if (!other || other == this) return;
+    other->gameObject().SetActive(true);
+    other->ContinueFrom(*this);
+    this->gameObject().SetActive(false);
 }
 
 template <class Layout>
@@ -54,6 +65,7 @@ template class StoryCutsceneOf<CutsceneVertical>;
 void StoryCutsceneHorizontal::Describe(platform::TypeBuilder<StoryCutsceneHorizontal>& t) {
     t.Base<CutsceneHorizontal>();
     t.Field<platform::Array<platform::Ref<LocalizedVoiceover>>>("lineVoiceovers", &StoryCutsceneHorizontal::lineVoiceovers, CanBeEmpty | CanHaveNullElements);
+    t.Field<platform::Ref<Cutscene>>("otherShape", &StoryCutsceneHorizontal::otherShape);
 }
 PLATFORM_REGISTER_COMPONENT(StoryCutsceneHorizontal);
 bool StoryCutsceneHorizontal::SuitsScreen() const { return !IsPortraitScreen(); }
@@ -61,6 +73,7 @@ bool StoryCutsceneHorizontal::SuitsScreen() const { return !IsPortraitScreen(); 
 void StoryCutsceneVertical::Describe(platform::TypeBuilder<StoryCutsceneVertical>& t) {
     t.Base<CutsceneVertical>();
     t.Field<platform::Array<platform::Ref<LocalizedVoiceover>>>("lineVoiceovers", &StoryCutsceneVertical::lineVoiceovers, CanBeEmpty | CanHaveNullElements);
+    t.Field<platform::Ref<Cutscene>>("otherShape", &StoryCutsceneVertical::otherShape);
 }
 PLATFORM_REGISTER_COMPONENT(StoryCutsceneVertical);
 bool StoryCutsceneVertical::SuitsScreen() const { return IsPortraitScreen(); }

@@ -9,7 +9,8 @@ namespace pairs {
 
 // The story told before the first game: the pony welcomes the child and asks for help with the
 // mixed-up pictures. The scene holds it twice, once per layout; the one that does not suit the
-// screen's shape switches itself off when it is created. Each line is spoken in the player's
+// screen's shape switches itself off when it is created, and when the screen turns in the
+// middle of the story the one on screen hands its line to the other. Each line is spoken in the player's
 // language where that language has a voice. At the end the difficulty screen comes; going back
 // from the first line or closing leads to the start screen.
 class StoryCutscene {
@@ -25,11 +26,14 @@ class StoryCutsceneOf : public Layout {
 public:
     // One per line, in the order of the lines; an empty one leaves its line silent.
     platform::Array<platform::Ref<LocalizedVoiceover>> lineVoiceovers;
+    // The same story in the other layout.
+    platform::Ref<Cutscene> otherShape;
 
 protected:
     virtual bool SuitsScreen() const = 0;
     void OnAwake() override;
     void Start() override;
+    void OnScreenSizeChanged() override;
     void SwitchToNextScene() override { Leave("DifficultySelection"); }
     void SwitchToPrevScene() override { Leave("StartScreen"); }
     void ExitCutscene() override { Leave("StartScreen"); }

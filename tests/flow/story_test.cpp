@@ -3,6 +3,7 @@
 // play go straight there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "TestEngine.h"
 #include "audio/LocalizedVoiceover.h"
 #include "gui/GuiTestSupport.h"
+#include "localization/LanguageUtils.h"
 #include "menus/GUIStartScreen.h"
 #include "menus/StoryCutscene.h"
 #include "platform/Localization.h"
@@ -47,6 +49,13 @@ public:
         auto* start = t.engine->FindObjectOfType<GUIStartScreen>();
         ASSERT_NE(start, nullptr);
         Tap(start->LayoutForTests()[3]);
+    }
+    // The voices heard, with the sources they were played on.
+    std::vector<platform::PlayedSound> VoiceSounds() const {
+        std::vector<platform::PlayedSound> out;
+        for (auto& s : t.backend.sounds())
+            if (s.clipPath.find("voices/") != std::string::npos) out.push_back(s);
+        return out;
     }
     std::vector<std::string> Voices() const {
         std::vector<std::string> out;
@@ -133,6 +142,102 @@ TEST(Story, LayoutFollowsTheScreenShapeAndSilentLanguagesStaySilent) {
         EXPECT_EQ(r.Voices().size(), c.spoken ? 1u : 0u);
         if (c.spoken) {
             EXPECT_EQ(r.Voices()[0], std::string("voices/") + c.lang + "/STR_STORY_1.wav");
+        }
+        EXPECT_EQ(Errors(), 0);
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+    }
+}
+
+// The screen turns or the window is resized in the middle of the story: the child stays on the
+// same line, now in the layout for the new shape, laid out for the new size. The voice of the
+// line goes on (it is not said again from the start), and the next line cuts it as usual.
+TEST(Story, AScreenTurnedMidStoryKeepsTheLineInTheLayoutForTheNewShape) {
+    struct Size {
+        int w, h;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Size> sizes;  // the first is the start, each next a change
+        int line;                 // the line the child is on when the screen changes
+    };
+    const Case cases[] = {
+        {"wide to tall", {{800, 480}, {390, 844}}, 1},
+        {"tall to wide", {{600, 1000}, {1280, 800}}, 2},
+        {"wider, same shape", {{800, 480}, {1280, 800}}, 1},
+        {"taller, same shape", {{390, 844}, {600, 1000}}, 0},
+        {"there and back", {{800, 480}, {600, 1000}, {800, 480}}, 2},
+        {"on the last line", {{1280, 800}, {390, 844}}, 3},
+    };
+    // What a story opened at a size shows: its layout and rectangles.
+    struct Laid {
+        bool portrait;
+        platform::Rect next, prev, exit, illustration, speechLeft, speechRight, portraitLeft;
+    };
+    auto laidOut = [](Cutscene* c) {
+        return Laid{dynamic_cast<StoryCutsceneVertical*>(c) != nullptr, c->RectNext(), c->RectPrev(), c->RectExit(),
+                    c->RectIllustration(), c->RectSpeechLeft(), c->RectSpeechRight(), c->RectPortraitLeft()};
+    };
+    auto expectSame = [](const Laid& a, const Laid& b) {
+        EXPECT_EQ(a.portrait, b.portrait);
+        EXPECT_EQ(a.next, b.next);
+        EXPECT_EQ(a.prev, b.prev);
+        EXPECT_EQ(a.exit, b.exit);
+        EXPECT_EQ(a.illustration, b.illustration);
+        EXPECT_EQ(a.speechLeft, b.speechLeft);
+        EXPECT_EQ(a.speechRight, b.speechRight);
+        EXPECT_EQ(a.portraitLeft, b.portraitLeft);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Size last = c.sizes.back();
+        auto data = MakeTempDir("story");
+        Laid fresh{};
+        {
+            StoryRun r(data, last.w, last.h);
+            ASSERT_TRUE(r.t.engine->LoadScene("Story"));
+            r.t.Frames(2);
+            ASSERT_NE(r.Story(), nullptr);
+            fresh = laidOut(r.Story());
+        }
+        StoryRun r(data, c.sizes[0].w, c.sizes[0].h);
+        ASSERT_TRUE(r.t.engine->LoadScene("Story"));
+        r.t.Frames(2);
+        for (int i = 0; i < c.line; ++i) r.Tap(r.Story()->RectNext());
+        ASSERT_EQ(r.Story()->CurLine(), c.line);
+        const auto voicesBefore = r.VoiceSounds();
+        ASSERT_EQ(voicesBefore.size(), size_t(c.line + 1));
+        const int voiceSource = voicesBefore.back().source;
+        const size_t stopsBefore = r.t.backend.oneShotStops().size();
+
+        for (size_t k = 1; k < c.sizes.size(); ++k) {
+            r.t.backend.SetScreenSize(c.sizes[k].w, c.sizes[k].h);
+            r.t.Frames(2);
+        }
+        ASSERT_EQ(r.CutscenesActive(), 1);
+        Cutscene* story = r.Story();
+        ASSERT_NE(story, nullptr);
+        EXPECT_EQ(story->CurLine(), c.line);
+        expectSame(laidOut(story), fresh);
+        const std::string text = LanguageUtils::Get("STR_STORY_" + std::to_string(c.line + 1));
+        const auto texts = r.t.backend.TextsDrawn();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << "the line's text on the new screen";
+        EXPECT_EQ(r.VoiceSounds().size(), voicesBefore.size()) << "the line is not said again";
+        EXPECT_EQ(r.t.backend.oneShotStops().size(), stopsBefore) << "nor cut by the turn";
+
+        // The last press ends the scene the story lives in: nothing of it is read after.
+        const bool wasLast = c.line + 1 == story->conversation.Length();
+        r.Tap(story->RectNext());
+        bool cut = false;
+        for (size_t i = stopsBefore; i < r.t.backend.oneShotStops().size(); ++i)
+            cut = cut || r.t.backend.oneShotStops()[i].second == voiceSource;
+        EXPECT_TRUE(cut) << "the next line cuts the voice begun in the other layout";
+        if (!wasLast) {
+            EXPECT_EQ(story->CurLine(), c.line + 1);
+            ASSERT_EQ(r.VoiceSounds().size(), voicesBefore.size() + 1);
+            EXPECT_EQ(r.Voices().back(), "voices/EN/STR_STORY_" + std::to_string(c.line + 2) + ".wav");
+        } else {
+            EXPECT_TRUE(r.WaitFor("DifficultySelection"));
         }
         EXPECT_EQ(Errors(), 0);
         std::error_code ec;
