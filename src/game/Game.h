@@ -45,6 +45,15 @@ public:
     // Called by the game pointer with the object whose collider was tapped.
     virtual void OnObjectTapped(platform::GameObject* obj) = 0;
 
+    // The controls in the top corners of the game screen, in GUI pixels, for the current
+    // screen: the exit button, the timer below it and the help button. A wide screen stacks
+    // all three on the left, so that the table may reach the right edge; an upright one puts
+    // help at the top right, so that the room below the corners is tall.
+    struct Corners {
+        platform::Rect exit, timer, help;
+    };
+    static Corners CornerControls();
+
 protected:
     void OnAwake() override;
     void Start() override;

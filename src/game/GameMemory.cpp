@@ -110,18 +110,6 @@ void GameMemory::LayOutTable() {
 }
 
 namespace {
-// The part of the screen the table may take, in GUI pixels: clear of the buttons and timer
-// in the top corners and of the instruction line at the bottom. Two shapes are possible:
-// between the corner columns from the top, or the whole width below the corner buttons.
-std::array<platform::Rect, 2> FreeRooms() {
-    const float s = GUIScale::Scale();
-    const platform::Vector2 screen = engine().backend().ScreenSize();
-    const float bottom = screen.y - (60 + 4) * s;
-    const float side = (4 + 48 + 4) * s, below = (54 + 48 + 4) * s;
-    return {platform::Rect{side, 4 * s, screen.x - 2 * side, bottom - 4 * s},
-            platform::Rect{4 * s, below, screen.x - 8 * s, bottom - below}};
-}
-
 // Scale of a base card (width cw, height ch, in any one unit) in a grid of columns x rows
 // with gaps of r card sizes, fitted into room.
 float FitScale(float cw, float ch, float r, int columns, int rows, const platform::Rect& room) {
@@ -129,6 +117,40 @@ float FitScale(float cw, float ch, float r, int columns, int rows, const platfor
     float W = cw * (C + (C - 1) * r), H = ch * (R + (R - 1) * r);
     if (W <= 0 || H <= 0 || room.width <= 0 || room.height <= 0) return 0;
     return std::min(room.width / W, room.height / H);
+}
+
+struct Room {
+    platform::Rect rect;
+    float scale = 0;
+};
+
+// The part of the screen that takes the largest table of columns x rows, in GUI pixels:
+// clear of the controls in the top corners and of the instruction line at the bottom.
+// Three shapes: between the corner columns, centred; beside the corner columns, reaching
+// the other side's edge where that side has no controls; the whole width below the
+// corners. A table that grows by no more than a little in a room off the centre stays
+// in the middle.
+Room BestRoom(float cw, float ch, float r, int columns, int rows) {
+    const float s = GUIScale::Scale();
+    const platform::Vector2 screen = engine().backend().ScreenSize();
+    const float bottom = screen.y - (60 + 4) * s, gap = 4 * s;
+    float left = gap, right = gap, below = gap;
+    const Game::Corners corners = Game::CornerControls();
+    for (const platform::Rect& c : {corners.exit, corners.timer, corners.help}) {
+        if (c.x + c.width * 0.5f < screen.x * 0.5f) left = std::max(left, c.xMax() + gap);
+        else right = std::max(right, screen.x - c.x + gap);
+        below = std::max(below, c.yMax() + gap);
+    }
+    const float both = std::max(left, right);
+    const platform::Rect rooms[] = {{both, gap, screen.x - 2 * both, bottom - gap},
+                                    {left, gap, screen.x - left - right, bottom - gap},
+                                    {gap, below, screen.x - 2 * gap, bottom - below}};
+    Room best;
+    for (const platform::Rect& room : rooms) {
+        float sc = FitScale(cw, ch, r, columns, rows, room);
+        if (sc > best.scale * 1.02f) best = {room, sc};
+    }
+    return best;
 }
 }  // namespace
 
@@ -140,12 +162,7 @@ void GameMemory::ChooseGrid() {
     if (useFreeScreen) {
         if (cardBaseSize.x <= 0) cardBaseSize = GetCardBaseSize();
         const float cw = cardBaseSize.x, ch = cardBaseSize.y;
-        auto widthOf = [&](int c) {
-            int r = (numCards + c - 1) / c;
-            float best = 0;
-            for (auto& room : FreeRooms()) best = std::max(best, FitScale(cw, ch, relSpaceBtwCards, c, r, room));
-            return best * cw;
-        };
+        auto widthOf = [&](int c) { return BestRoom(cw, ch, relSpaceBtwCards, c, (numCards + c - 1) / c).scale * cw; };
         // A grid whose cards would be too small for small fingers gives way to the one with
         // the largest cards.
         constexpr float kMinCardWidthUnits = 48;
@@ -176,12 +193,7 @@ void GameMemory::FitCardsScaleIntoScreen() {
     }
     if (cardBaseSize.x <= 0) cardBaseSize = GetCardBaseSize();
     // The free room that takes the larger cards, from GUI pixels into world units.
-    platform::Rect best;
-    float bestScale = -1;
-    for (auto& room : FreeRooms()) {
-        float sc = FitScale(cardBaseSize.x, cardBaseSize.y, relSpaceBtwCards, layoutColumns, layoutRows, room);
-        if (sc > bestScale) bestScale = sc, best = room;
-    }
+    const platform::Rect best = FreeRoomOnScreen();
     const platform::Vector2 screen = engine().backend().ScreenSize();
     const float ppu = screen.y / (2 * gameCamera->orthographicSize);
     const Vector3 cam = gameCamera->transform().position();
@@ -208,14 +220,7 @@ void GameMemory::FitCardsScaleIntoField(float fieldWidth, float fieldHeight, Vec
 }
 
 platform::Rect GameMemory::FreeRoomOnScreen() const {
-    auto rooms = FreeRooms();
-    float best = -1;
-    platform::Rect out;
-    for (auto& room : rooms) {
-        float sc = FitScale(cardBaseSize.x, cardBaseSize.y, relSpaceBtwCards, layoutColumns, layoutRows, room);
-        if (sc > best) best = sc, out = room;
-    }
-    return out;
+    return BestRoom(cardBaseSize.x, cardBaseSize.y, relSpaceBtwCards, layoutColumns, layoutRows).rect;
 }
 
 platform::Rect GameMemory::TableOnScreen() const {

@@ -1,5 +1,8 @@
 // The game screen's overlay: the instruction line, the exit and help buttons, the dialogs,
 // the next button and the loading line, drawn on every GUI pass of the game.
+#include <array>
+#include <cmath>
+
 #include "framework/Assets.h"
 #include "game/Game.h"
 #include "game/TimerDisplay.h"
@@ -14,14 +17,30 @@ namespace pairs {
 
 using platform::Rect;
 
+namespace {
+// The speech bubble's picture is 512 x 256.
+constexpr float kSpeechBubbleRows = 256;
+}  // namespace
+
+Game::Corners Game::CornerControls() {
+    const auto screen = platform::engine().backend().ScreenSize();
+    const bool upright = screen.y > screen.x;
+    return {GUIUtils::MakeRect(4, 4, 48, 48), GUIUtils::MakeRect(4, 60, 44, 30),
+            upright ? GUIUtils::MakeRect(-52, 4, 48, 48) : GUIUtils::MakeRect(4, 96, 48, 48)};
+}
+
 void Game::LayOutOverlay() {
     const float s = GUIScale::Scale();
     const auto screen = platform::engine().backend().ScreenSize();
     rectBtnNext = GUIUtils::MakeRect(-52, -52, 48, 48);
-    rectInstructions = {72 * s, screen.y - 50 * s, screen.x - 144 * s, 45 * s};
     rectInstructionsBg = {56 * s, screen.y - 60 * s, screen.x - 114 * s, 56 * s};
-    rectExit = GUIUtils::MakeRect(4, 4, 48, 48);
-    rectBtnQ = GUIUtils::MakeRect(-52, 54, 48, 48);
+    // The text stays on the bubble's body, which takes rows 10 to 198 of the picture's 256
+    // (the tail takes the rest).
+    const float k = rectInstructionsBg.height / kSpeechBubbleRows;
+    rectInstructions = {72 * s, rectInstructionsBg.y + 18 * k, screen.x - 144 * s, 172 * k};
+    const Corners corners = CornerControls();
+    rectExit = corners.exit;
+    rectBtnQ = corners.help;
 }
 
 void Game::OnScreenSizeChanged() { LayOutOverlay(); }
@@ -80,14 +99,41 @@ void Game::DrawGameExplanation() {
     Popup::Draw(gameExplanation, audioSource.Get(), [this] { StartSequence(CloseGameExplanationAfterDelay()); });
 }
 
+namespace {
+// The bubble in three pieces, so that a long bubble keeps the round ends and the tail of the
+// picture instead of stretching them: the end with the tail (the picture's first 112 of 512
+// columns), the middle, and the other end (its last 48). The tail is drawn at the left;
+// mirrored, it points to an assistant on the right.
+void DrawSpeechBubble(const Rect& r, const platform::Texture* tex, bool mirrored) {
+    constexpr float kColumns = 512, kTailEnd = 112, kOtherEnd = 48;
+    const float k = r.height / kSpeechBubbleRows;
+    float tail = kTailEnd * k, other = kOtherEnd * k;
+    if (tail + other > r.width) {
+        // Too short a bubble for whole ends: the picture as it is, stretched.
+        platform::GUI::DrawTextureWithTexCoords(r, tex, mirrored ? Rect{1, 0, -1, 1} : Rect{0, 0, 1, 1});
+        return;
+    }
+    const float u1 = kTailEnd / kColumns, u2 = 1 - kOtherEnd / kColumns;
+    const float mid = r.width - tail - other;
+    // From left to right on the screen: where each piece sits and the columns it shows.
+    struct Piece {
+        float x, width, u0, u1;
+    };
+    const std::array<Piece, 3> pieces =
+        mirrored ? std::array<Piece, 3>{{{r.x, other, 1, u2}, {r.x + other, mid, u2, u1}, {r.x + other + mid, tail, u1, 0}}}
+                 : std::array<Piece, 3>{{{r.x, tail, 0, u1}, {r.x + tail, mid, u1, u2}, {r.x + tail + mid, other, u2, 1}}};
+    // The pieces meet on whole pixels, or the screen shows through a seam between them.
+    for (const Piece& p : pieces) {
+        const float x0 = std::round(p.x), x1 = std::round(p.x + p.width);
+        platform::GUI::DrawTextureWithTexCoords(Rect{x0, r.y, x1 - x0, r.height}, tex, Rect{p.u0, 0, p.u1 - p.u0, 1});
+    }
+}
+}  // namespace
+
 void Game::DrawInstructions() {
     if (instructions.empty()) return;
     if (Assets* assets = Assets::Instance(); assets && assets->texSpeechBg) {
-        // The tail is drawn at the left; mirrored, it points to an assistant on the right.
-        if (IsAssistantOnTheRight())
-            platform::GUI::DrawTextureWithTexCoords(rectInstructionsBg, assets->texSpeechBg.get(), platform::Rect{1, 0, -1, 1});
-        else
-            platform::GUI::DrawTexture(rectInstructionsBg, assets->texSpeechBg.get());
+        DrawSpeechBubble(rectInstructionsBg, assets->texSpeechBg.get(), IsAssistantOnTheRight());
     }
     GUIUtils::DrawFitted(rectInstructions, LanguageUtils::Get(instructions), CustomStyle::LABEL);
 }

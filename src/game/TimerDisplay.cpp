@@ -1,6 +1,7 @@
 #include "game/TimerDisplay.h"
 
 #include "framework/Assets.h"
+#include "game/Game.h"
 #include "gui/GUIUtils.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
@@ -63,10 +64,10 @@ std::string TimerDisplay::PrintTime(float seconds) {
 
 void TimerDisplay::OnAwake() {
     // Below the exit button at the top-left.
-    rectTimeDisplay = GUIUtils::MakeRect(4, 60, 44, 30);
+    rectTimeDisplay = Game::CornerControls().timer;
 }
 
-void TimerDisplay::OnScreenSizeChanged() { rectTimeDisplay = GUIUtils::MakeRect(4, 60, 44, 30); }
+void TimerDisplay::OnScreenSizeChanged() { rectTimeDisplay = Game::CornerControls().timer; }
 
 void TimerDisplay::OnGUI() {
     if (Assets* a = Assets::Instance()) platform::GUI::SetSkin(a->guiSkin());

@@ -195,6 +195,9 @@ void GUIUtils::DrawFitted(const Rect& r, const std::string& text, CustomStyle id
     InitializeFonts();
     platform::GUIStyle style = GetStyle(id);
     style.wordWrap = true;
+    // One line or two sit in the middle of the box; the side (left, or right for a language
+    // written from right to left) stays the style's.
+    style.alignment = platform::TextAnchor(3 + int(style.alignment) % 3);
     // A narrow screen or a long language: smaller letters rather than lines that spill out.
     const float roomW = r.width - float(style.padding.left + style.padding.right);
     const float roomH = r.height - float(style.padding.top + style.padding.bottom);

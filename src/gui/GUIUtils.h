@@ -50,7 +50,8 @@ public:
     static void DrawLabelCentered(const platform::Rect& r, const std::string& text);
     // Centred on one line, with smaller letters when the text would not fit.
     static void DrawLabelCenteredOnOneLine(const platform::Rect& r, const std::string& text);
-    // Wrapped text in the style, in smaller letters where it would not fit the box.
+    // Wrapped text in the style, centred from top to bottom, in smaller letters where it
+    // would not fit the box.
     static void DrawFitted(const platform::Rect& r, const std::string& text, CustomStyle style);
     static void DrawOnOneLine(const platform::Rect& r, const std::string& text, CustomStyle style);
     static void DrawHeader(const platform::Rect& r, const std::string& text);

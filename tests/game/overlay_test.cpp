@@ -29,11 +29,13 @@ int QuadsInside(const GameScene& g, const Rect& r) {
 platform::Vector2 Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 }  // namespace
 
-TEST(Overlay, LayoutOnTwoScreens) {
+TEST(Overlay, LayoutOnThreeScreens) {
     struct Case {
         int w, h;
         Rect exit, help;
-    } cases[] = {{480, 320, {4, 4, 48, 48}, {428, 54, 48, 48}}, {800, 480, {6, 6, 72, 72}, {722, 81, 72, 72}}};
+    } cases[] = {{480, 320, {4, 4, 48, 48}, {4, 96, 48, 48}},
+                   {800, 480, {6, 6, 72, 72}, {6, 144, 72, 72}},
+                   {320, 480, {4, 4, 48, 48}, {268, 4, 48, 48}}};  // upright: help at the top right
     for (auto& c : cases) {
         SceneOptions o;
         o.width = c.w;

@@ -37,7 +37,9 @@ void ExpectLaidOutForTheScreen(GameScene& g, int columns = -1) {
     SCOPED_TRACE(testing::Message() << "screen " << screen.x << "x" << screen.y);
     const float s = GUIScale::Scale();
     EXPECT_EQ(g.game->rectExitForTests(), GUIUtils::MakeRect(4, 4, 48, 48));
-    EXPECT_EQ(g.game->rectBtnQForTests(), GUIUtils::MakeRect(-52, 54, 48, 48));
+    // Help under the timer on a wide screen, at the top right on an upright one.
+    EXPECT_EQ(g.game->rectBtnQForTests(),
+              screen.y > screen.x ? GUIUtils::MakeRect(-52, 4, 48, 48) : GUIUtils::MakeRect(4, 96, 48, 48));
     EXPECT_EQ(g.Timer()->rectForTests(), GUIUtils::MakeRect(4, 60, 44, 30));
     EXPECT_EQ(g.game->rectInstructionsBgForTests(), (Rect{56 * s, screen.y - 60 * s, screen.x - 114 * s, 56 * s}));
 
@@ -123,6 +125,8 @@ TEST(ScreenChange, TheTableUsesTheRoomInBothOrientations) {
         {600, 1000, 12, 4, 0, 0, 3},     // upright: 3 wide, 4 high
         {390, 844, 12, 4, 0, 0, 3},
         {800, 480, 24, 6, 0, 0, -1},  // 6 x 4 would be too small here
+        {1200, 800, 24, 6, 0, 0, -1},
+        {1280, 800, 24, 6, 0, 0, -1},
         {390, 844, 24, 6, 0, 0, 4},
         {1920, 1080, 24, 6, 0, 0, -1},
         {2048, 1536, 24, 6, 0, 0, 6},

@@ -16,6 +16,7 @@
 #include "game/CardMemory.h"
 #include "game/Game.h"
 #include "game/GameMemory.h"
+#include "gui/GUIScale.h"
 #include "localization/LanguageUtils.h"
 #include "menus/PagedFlowMenu.h"
 #include "platform/Gui.h"
@@ -249,6 +250,28 @@ INSTANTIATE_TEST_SUITE_P(ScreenGeometry, EverySize, testing::ValuesIn(kSizes),
                          [](const testing::TestParamInfo<Size>& i) {
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
+
+// Every table a child can choose up to 24 cards, as the difficulty screen offers them:
+// cards at least 48 reference units wide, for small fingers, and clear of the controls.
+TEST_P(EverySize, EveryTableUpTo24CardsHasCardsWideEnoughForSmallFingers) {
+    sdltest::UseTestDrivers();
+    const Size sz = GetParam();
+    struct Table {
+        int cards, columns;
+    } tables[] = {{4, 2}, {6, 3}, {8, 4}, {12, 4}, {16, 4}, {20, 5}, {24, 6}};
+    Problems p;
+    for (const Table& t : tables) {
+        Look l(sz.w, sz.h);
+        const std::string where = std::to_string(t.cards) + " cards at " + std::to_string(sz.w) + "x" + std::to_string(sz.h);
+        ASSERT_TRUE(OpenGame(l, t.cards, t.columns)) << where;
+        const std::vector<Rect> cards = CardsOnScreen(l);
+        ASSERT_EQ(cards.size(), size_t(t.cards)) << where;
+        const float units = cards[0].width / pairs::GUIScale::Scale();
+        if (units < 48) p.Add(where + ": cards " + std::to_string(units) + " units wide");
+        CheckLook(l, where.c_str(), p);
+    }
+    EXPECT_TRUE(p.list.empty()) << p.list.size() << " problems:\n" << Report(p);
+}
 
 class TightestSizes : public testing::TestWithParam<Size> {};
 
