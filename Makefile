@@ -9,7 +9,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8765
 
-.PHONY: setup build run test test-fast test-dev asan fuzz bench clean web serve-web test-web package
+.PHONY: setup build run test test-fast test-dev asan fuzz bench clean web serve-web test-web package screenshots
 
 setup:
 	@bash scripts/setup.sh
@@ -63,6 +63,16 @@ test-dev: setup
 	cmake --build $(DEV_BUILD) -j $(JOBS) --target pairs_tests
 	./$(DEV_BUILD)/pairs_tests --gtest_brief=1
 
+# Store pictures from a build made for screenshots: the start screen, the difficulty screen and
+# a game in every language at four sizes, in $(SHOTS_BUILD)/screenshots. That build's own
+# unit tests run first (some cases only exist there).
+SHOTS_BUILD ?= build-shots
+screenshots: setup
+	cmake -S . -B $(SHOTS_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DFOR_SCREENSHOTS=ON -DPAIRS_WERROR=$(WERROR)
+	cmake --build $(SHOTS_BUILD) -j $(JOBS) --target castle-pairs pairs_tests
+	./$(SHOTS_BUILD)/pairs_tests --gtest_brief=1
+	python3 tools/screenshots/take.py $(SHOTS_BUILD)/castle-pairs $(SHOTS_BUILD)/screenshots --jobs $(JOBS)
+
 # The Debian package, castle-pairs_VERSION_ARCH.deb in the build folder.
 package: build
 	cd $(BUILD) && cpack -G DEB
@@ -71,4 +81,4 @@ bench: build
 	./$(BUILD)/pairs_bench
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(DEV_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(DEV_BUILD) $(SHOTS_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

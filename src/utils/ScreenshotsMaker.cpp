@@ -24,8 +24,19 @@ std::string ScreenshotsMaker::FileName(const std::string& folder, const std::str
 }
 
 void ScreenshotsMaker::Awake() {
-    if constexpr (GameVersion::FOR_SCREENSHOTS) platform::engine().DontDestroyOnLoad(&gameObject());
-    else platform::engine().Destroy(&gameObject());
+    auto& e = platform::engine();
+    if constexpr (!GameVersion::FOR_SCREENSHOTS) {
+        e.Destroy(&gameObject());
+        return;
+    }
+    // The scenes that pictures are taken in each bring one, and the first one survives: a
+    // scene visited again must not add a second, which would save every picture twice.
+    for (auto* other : e.FindObjectsOfType(platform::TypeOf<ScreenshotsMaker>()))
+        if (other != this) {
+            e.Destroy(&gameObject());
+            return;
+        }
+    e.DontDestroyOnLoad(&gameObject());
 }
 
 std::string ScreenshotsMaker::Unused(const std::string& name) const {

@@ -15,6 +15,7 @@
 #include "TestEngine.h"
 #include "audio/PersistentMusicPlayer.h"
 #include "framework/Assets.h"
+#include "framework/GameVersion.h"
 #include "game/CardMemory.h"
 #include "game/Game.h"
 #include "game/GameMemory.h"
@@ -193,6 +194,7 @@ void ExpectStored(const DataFolder& data, Json want, int starts) {
 }
 
 TEST(WholeFlow, AFreshInstallPlayedLaunchAfterLaunch) {
+    if constexpr (GameVersion::FOR_SCREENSHOTS) GTEST_SKIP() << "a screenshot build offers device window sizes instead";
     DataFolder data;
     ASSERT_EQ(data.Prefs(), Json::object());
     // Every creation of the start screen is a start, over all launches.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"
+#include "framework/GameVersion.h"
 
 namespace pairs {
 namespace {
@@ -10,6 +11,7 @@ namespace {
 using test::MenuEngine;
 
 TEST(ResolutionSetup, OffersThePresetsThatFitTheDisplayThenFullScreen) {
+    if constexpr (GameVersion::FOR_SCREENSHOTS) GTEST_SKIP() << "a screenshot build lists device sizes instead";
     struct Case {
         int width, height;
         std::vector<std::string> labels;
@@ -48,6 +50,7 @@ TEST(ResolutionSetup, ScreenshotBuildsKeepTheirDevicePresetsInTheirOwnOrder) {
 }
 
 TEST(ResolutionSetup, APresetOpensAWindowOfItsSizeAndLeadsBack) {
+    if constexpr (GameVersion::FOR_SCREENSHOTS) GTEST_SKIP() << "a screenshot build lists device sizes instead";
     MenuEngine m(1920, 1080);
     ASSERT_TRUE(m.Load("ResolutionSetup"));
     auto* preset = m.TextCommand("960x640 ");
@@ -85,6 +88,7 @@ TEST(ResolutionSetup, FullScreenTakesTheLargestListedResolution) {
 
 // Unlike the other screens, this one takes a press even when it ends a drag.
 TEST(ResolutionSetup, AReleaseAtTheEndOfADragStillChooses) {
+    if constexpr (GameVersion::FOR_SCREENSHOTS) GTEST_SKIP() << "a screenshot build lists device sizes instead";
     MenuEngine m(1920, 1080);
     ASSERT_TRUE(m.Load("ResolutionSetup"));
     auto* preset = m.TextCommand("768x512 ");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <functional>
 
 #include "TestEngine.h"
@@ -22,7 +23,9 @@ namespace {
 
 // A fresh process: the start screen's class-wide flags start false.
 struct StartFixture {
-    explicit StartFixture(std::filesystem::path dir = {}, int w = 800, int h = 480) : t(dir, w, h) {}
+    explicit StartFixture(std::filesystem::path dir = {}, int w = 800, int h = 480,
+                          const std::filesystem::path& extraAssets = {})
+        : t(dir, w, h, extraAssets) {}
     // Loads the scene; with a frame, the layout is built (a started load switches then).
     GUIStartScreen* Open(bool firstFrame = true) {
         EXPECT_TRUE(t.engine->LoadScene("StartScreen"));
@@ -226,4 +229,31 @@ TEST(StartScreen, KeepsTheScreenOnFromItsFirstFrame) {
     EXPECT_FALSE(f.t.backend.screenKeptOn);
     f.t.Frames(1);
     EXPECT_TRUE(f.t.backend.screenKeptOn);
+}
+
+TEST(StartScreen, AFailedLoadLeavesTheScreenUsable) {
+    // Scene files that exist but cannot be read: the load starts, then fails when it switches.
+    auto fixture = pairs::test::MakeTempDir("broken-scenes");
+    std::filesystem::create_directories(fixture / "scenes");
+    for (const char* name : {"Story", "DifficultySelection"})
+        std::ofstream(fixture / "scenes" / (std::string(name) + ".json")) << "{ \"objects\": [ ";
+    {
+        StartFixture f({}, 800, 480, fixture);
+        f.t.backend.platform = platform::RuntimePlatform::Android;
+        auto* s = f.Open();
+        ASSERT_TRUE(s);
+        const Rect play = s->LayoutForTests()[3];
+        for (int press = 1; press <= 2; ++press) {
+            SCOPED_TRACE(press);
+            f.Press(play);
+            f.t.Frames(1);
+            EXPECT_EQ(f.t.engine->activeSceneName(), "StartScreen");
+            EXPECT_EQ(pairs::test::ErrorsWith("could not be loaded"), press) << "each press tries again";
+            EXPECT_FALSE(s->loadingForTests()) << "no loading line left waiting";
+            f.t.Frames(1);
+            EXPECT_EQ(test::QuadsWithTexture(f.t.backend.lastFrame(), "textures/btn_play_wide.svg").size(), 1u)
+                << "the play button is drawn again";
+        }
+    }
+    std::filesystem::remove_all(fixture);
 }

@@ -56,10 +56,13 @@ TEST(ScreenshotsMaker, InScreenshotBuildsEveryPressGetsAFileOfItsOwn) {
         t.Frames(1);
     }
     t.engine->LoadScene("Demo");
+    // A scene that brings its own maker (as each picture-taking scene does) adds no second one.
+    t.engine->CreateObject("shots again")->AddComponent<ScreenshotsMaker>();
+    t.Frames(1);
     t.backend.Key(platform::KeyCode::P);
     t.Frames(1);
     const auto& asked = t.backend.screenshotsAsked();
-    ASSERT_EQ(asked.size(), 4u) << "it survives a scene load";
+    ASSERT_EQ(asked.size(), 4u) << "it survives a scene load, alone";
     const std::regex name(".*/EN_1280_800_20[0-9]{5,12}(_[0-9])?\\.png");
     for (auto& a : asked) EXPECT_TRUE(std::regex_match(a, name)) << a;
     EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), asked.size());
