@@ -55,8 +55,12 @@ def main(lang_dir, version, out_dir):
       same picture, they stay open. The game speaks {len(langs)} languages and needs no reading.</p>
     <p>Licences: the game's code, art, sounds and music are its developers' own. The card pictures
       are Twemoji graphics by Twitter, Inc and other contributors under CC-BY 4.0. The fonts come
-      from their own packages under the SIL Open Font Licence 1.1 and the Apache License 2.0.</p>
+      from their own packages under the SIL Open Font Licence 1.1 and the Apache License 2.0.
+      The spoken words are made with the espeak-ng speech synthesiser.</p>
   </description>
+  <!-- No <screenshots> yet: AppStream takes them as addresses of published images, and the
+       game has no site that publishes them. make screenshots makes the pictures; list them
+       here once they are hosted. -->
   <launchable type="desktop-id">{APP_ID}.desktop</launchable>
   <provides><binary>{PROGRAM}</binary></provides>
   <icon type="stock">{PROGRAM}</icon>

@@ -47,6 +47,11 @@ langs=$(ls "$(dirname "$0")/../../assets/lang" | wc -l)
 [ "$names" = $((langs - 1)) ] && ok || bad "$names translated names for $langs language files"
 grep -q "CC-BY-4.0" "$r/usr/share/doc/castle-pairs/copyright" && grep -q "Twemoji" "$r/usr/share/doc/castle-pairs/copyright" \
   && ok || bad "the copyright file lacks the pictures' licence"
+# Shipped spoken clips are named with the synthesiser that made them.
+if [ -d "$r/usr/share/castle-pairs/voices" ]; then
+  grep -A3 "^Files: usr/share/castle-pairs/voices/\*" "$r/usr/share/doc/castle-pairs/copyright" | grep -q "espeak-ng" \
+    && ok || bad "the voices ship without their entry in the copyright file"
+fi
 zcat "$r/usr/share/man/man6/castle-pairs.6.gz" | grep -q 'data\\-dir' && ok || bad "the man page lacks the options"
 
 desktop-file-validate "$r/usr/share/applications/$id.desktop" >"$work/out" 2>&1 && ok || { bad "desktop-file-validate"; cat "$work/out"; }
