@@ -49,7 +49,8 @@ grep -q "CC-BY-4.0" "$r/usr/share/doc/castle-pairs/copyright" && grep -q "Twemoj
   && ok || bad "the copyright file lacks the pictures' licence"
 # Shipped spoken clips are named with the synthesiser that made them.
 if [ -d "$r/usr/share/castle-pairs/voices" ]; then
-  grep -A3 "^Files: usr/share/castle-pairs/voices/\*" "$r/usr/share/doc/castle-pairs/copyright" | grep -q "espeak-ng" \
+  awk '/^Files: usr\/share\/castle-pairs\/voices\/\*/ {on = 1} on && /^$/ {exit} on' "$r/usr/share/doc/castle-pairs/copyright" \
+    | grep -q "espeak-ng" \
     && ok || bad "the voices ship without their entry in the copyright file"
 fi
 zcat "$r/usr/share/man/man6/castle-pairs.6.gz" | grep -q 'data\\-dir' && ok || bad "the man page lacks the options"
