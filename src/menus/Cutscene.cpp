@@ -116,25 +116,69 @@ void Cutscene::DrawBg() {
     if (line && line->illustration) GUI::DrawTexture(rectIllustration, line->illustration.get());
 }
 
+namespace {
+
+// The bubble picture's body, as parts of the picture; its tail hangs below the body at the left.
+constexpr float kBodyLeft = 8.f / 512, kBodyRight = 504.f / 512, kBodyTop = 10.f / 256, kBodyBottom = 198.f / 256;
+
+// What is left of r beside the given buttons: a button in r's rows takes away the side of r
+// it stands on, so that no text runs in under it.
+Rect BesideButtons(Rect r, std::initializer_list<Rect> buttons) {
+    for (const Rect& b : buttons) {
+        if (b.width <= 0 || b.height <= 0 || !r.Overlaps(b)) continue;
+        if (b.x + b.width * 0.5f < r.x + r.width * 0.5f) {
+            const float cut = b.xMax() - r.x;
+            r.x += cut;
+            r.width -= cut;
+        } else {
+            r.width = b.x - r.x;
+        }
+    }
+    r.width = std::max(0.f, r.width);
+    return r;
+}
+
+// The room for text inside a bubble drawn into r: its body, less a margin for the round corners.
+Rect BubbleBody(const Rect& r) {
+    const float s = GUIScale::Scale();
+    const float padX = 10 * s, padY = 2 * s;
+    return {r.x + r.width * kBodyLeft + padX, r.y + r.height * kBodyTop + padY,
+            std::max(0.f, r.width * (kBodyRight - kBodyLeft) - 2 * padX), std::max(0.f, r.height * (kBodyBottom - kBodyTop) - 2 * padY)};
+}
+
+}  // namespace
+
 void Cutscene::DrawConversation() {
     const ConversationLine* line = CurrentLine();
     if (!line || line->message.empty()) return;
     std::string text = LanguageUtils::Get(line->message);
     Assets* assets = Assets::Instance();
     const platform::Texture* bubble = assets ? assets->texSpeechBg.get() : nullptr;
-    Rect textArea;
+    // The bubble keeps out from under the step buttons (the layouts let the speech areas run
+    // into the bottom corners), and its text keeps inside the bubble's body.
+    const std::initializer_list<Rect> buttons = {rectPrev, rectNext};
+    Rect bg, textArea;
     if (!line->speakingPortrait) {
         // A layout without a narration bubble area puts the bubble behind the text itself.
-        Rect bg = rectSpeechBg.width > 0 && rectSpeechBg.height > 0 ? rectSpeechBg : rectSpeech;
-        GUI::DrawTexture(bg, bubble);
-        textArea = rectSpeech;
+        const bool hasBg = rectSpeechBg.width > 0 && rectSpeechBg.height > 0;
+        bg = BesideButtons(hasBg ? rectSpeechBg : rectSpeech, buttons);
+        textArea = hasBg ? BesideButtons(rectSpeech, buttons) : BubbleBody(bg);
     } else {
-        textArea = line->showOnRight ? rectSpeechRight : rectSpeechLeft;
-        GUI::DrawTexture(textArea, bubble);
+        bg = BesideButtons(line->showOnRight ? rectSpeechRight : rectSpeechLeft, buttons);
+        textArea = BubbleBody(bg);
     }
-    GUIUtils::DrawLabel(textArea, text);
-    if (line->speakingPortrait)
-        GUI::DrawTexture(line->showOnRight ? rectPortraitRight : rectPortraitLeft, line->speakingPortrait.get());
+    // The tail is drawn at the left; mirrored, it points to a speaker on the right.
+    if (line->speakingPortrait && line->showOnRight)
+        GUI::DrawTextureWithTexCoords(bg, bubble, Rect{1, 0, -1, 1});
+    else
+        GUI::DrawTexture(bg, bubble);
+    GUIUtils::DrawFitted(textArea, text, CustomStyle::LABEL);
+    // Portraits are drawn facing right, towards a bubble beside them; on the right they are
+    // mirrored to face theirs.
+    if (line->speakingPortrait && line->showOnRight)
+        GUI::DrawTextureWithTexCoords(rectPortraitRight, line->speakingPortrait.get(), Rect{1, 0, -1, 1});
+    else if (line->speakingPortrait)
+        GUI::DrawTexture(rectPortraitLeft, line->speakingPortrait.get());
 }
 
 void Cutscene::OnGUI() {

@@ -251,6 +251,10 @@ TEST(Cutscene, WithTheGateUpOnlyThePictureIsDrawnButTheBackKeyStillSteps) {
     EXPECT_EQ(f.cut->CurLine(), 0);
 }
 
+// Where each kind of line puts its bubble, text and portrait. The speech areas of both layouts
+// run into the bottom corners, where the step buttons are: the bubble keeps out from under the
+// buttons, the text stays inside the bubble, and a speaker on the right has the bubble's tail
+// and its own face turned to the left.
 TEST(Cutscene, TextBubbleAndPortraitByKindOfLine) {
     struct Case {
         const char* name;
@@ -258,17 +262,28 @@ TEST(Cutscene, TextBubbleAndPortraitByKindOfLine) {
         Json line;
         const char* bubbleArea;  // which rectangle holds the bubble; "" none
         const char* portraitArea;
+        bool mirrored;
     };
     const Case cases[] = {
-        {"narration, wide", false, Line("STR_PLAY"), "speechBg", ""},
-        {"narration, tall: the bubble is the text area", true, Line("STR_PLAY"), "speech", ""},
-        {"speaker on the left", false, Line("STR_PLAY", "", "pony_1"), "speechLeft", "portraitLeft"},
-        {"speaker on the right", true, Line("STR_PLAY", "", "pony_1", true), "speechRight", "portraitRight"},
-        {"no text: no bubble, no portrait", false, Line("", "", "pony_1"), "", ""},
+        {"narration, wide", false, Line("STR_PLAY"), "speechBg", "", false},
+        {"narration, tall: the bubble is the text area", true, Line("STR_PLAY"), "speech", "", false},
+        {"speaker on the left, wide", false, Line("STR_PLAY", "", "pony_1"), "speechLeft", "portraitLeft", false},
+        {"speaker on the right, wide", false, Line("STR_PLAY", "", "pony_1", true), "speechRight", "portraitRight", true},
+        {"speaker on the left, tall", true, Line("STR_PLAY", "", "pony_1"), "speechLeft", "portraitLeft", false},
+        {"speaker on the right, tall", true, Line("STR_PLAY", "", "pony_1", true), "speechRight", "portraitRight", true},
+        {"no text: no bubble, no portrait", false, Line("", "", "pony_1"), "", "", false},
+    };
+    auto quadRect = [](const platform::DrawCommand* q) {
+        return Rect{q->corners[0].x, q->corners[0].y, q->corners[2].x - q->corners[0].x, q->corners[2].y - q->corners[0].y};
+    };
+    auto inside = [](const Rect& inner, const Rect& outer) {
+        const float e = 0.01f;
+        return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.xMax() <= outer.xMax() + e &&
+               inner.yMax() <= outer.yMax() + e;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-            std::unique_ptr<Wide> wide;
+        std::unique_ptr<Wide> wide;
         std::unique_ptr<Tall> tall;
         Cutscene* cut;
         MenuEngine* menu;
@@ -297,17 +312,28 @@ TEST(Cutscene, TextBubbleAndPortraitByKindOfLine) {
             continue;
         }
         ASSERT_EQ(bubbles.size(), 1u);
-        Rect b = area(c.bubbleArea);
-        EXPECT_NEAR(bubbles[0]->corners[0].x, b.x, 0.01f);
-        EXPECT_NEAR(bubbles[0]->corners[2].y, b.yMax(), 0.01f);
+        const Rect a = area(c.bubbleArea);
+        const Rect bubble = quadRect(bubbles[0]);
+        EXPECT_TRUE(inside(bubble, a)) << "the bubble stays in its area";
+        EXPECT_NEAR(bubble.y, a.y, 0.01f);
+        EXPECT_NEAR(bubble.yMax(), a.yMax(), 0.01f);
+        EXPECT_GT(bubble.width, a.width * 0.7f);
+        EXPECT_EQ(bubbles[0]->uv[0].x > 0.5f, c.mirrored) << "the tail points to the speaker";
         ASSERT_NE(text, nullptr);
-        Rect expectedText = std::string(c.bubbleArea) == "speechBg" ? cut->RectSpeech() : b;
-        EXPECT_TRUE(RectNear(text->rect, expectedText));
+        EXPECT_TRUE(inside(text->rect, bubble)) << "the text stays in the bubble";
+        if (std::string(c.bubbleArea) == "speechBg") {
+            EXPECT_TRUE(RectNear(text->rect, cut->RectSpeech()));
+        }
+        for (const Rect& button : {cut->RectPrev(), cut->RectNext()}) {
+            EXPECT_FALSE(bubble.Overlaps(button)) << "nothing of the bubble under a step button";
+            EXPECT_FALSE(text->rect.Overlaps(button));
+        }
         if (std::string(c.portraitArea).empty()) {
             EXPECT_TRUE(portraits.empty());
         } else {
             ASSERT_EQ(portraits.size(), 1u);
-            EXPECT_NEAR(portraits[0]->corners[0].x, area(c.portraitArea).x, 0.01f);
+            EXPECT_TRUE(RectNear(quadRect(portraits[0]), area(c.portraitArea)));
+            EXPECT_EQ(portraits[0]->uv[0].x > 0.5f, c.mirrored) << "the speaker faces the bubble";
             // Over the bubble and its text.
             EXPECT_GT(IndexOfQuad(menu->Frame(), "textures/pony_1.svg"),
                       IndexOfQuad(menu->Frame(), "textures/speech_bubble.svg"));
