@@ -180,7 +180,12 @@ void ParentalGate::FollowHold(const platform::GUIEvent& ev) {
                     lockedUntil = std::max(lockedUntil, now + double(STRAY_PRESS_LOCK_SECONDS));
                 break;
             }
-            if (now < lockedUntil || now - taskPosedAt < IGNORE_SECONDS_AFTER_NEW_TASK) break;
+            // A press on shaded answers, or before the task can have been read, is a child's
+            // too: the lock goes on.
+            if (now < lockedUntil || now - taskPosedAt < IGNORE_SECONDS_AFTER_NEW_TASK) {
+                lockedUntil = std::max(lockedUntil, now + double(STRAY_PRESS_LOCK_SECONDS));
+                break;
+            }
             heldSlot = slot;
             heldSince = now;
             break;

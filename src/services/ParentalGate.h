@@ -31,7 +31,8 @@ public:
     static constexpr float FIRST_LOCK_SECONDS = 3.0f;
     static constexpr float MAX_LOCK_SECONDS = 24.0f;
     // A press on the gate that is neither an answer nor the close button is a child's, not a
-    // reader's: the answers lock for a moment.
+    // reader's: the answers lock for a moment. So is a press on locked answers or in the
+    // first moments of a task: the lock starts again from it.
     static constexpr float STRAY_PRESS_LOCK_SECONDS = 2.0f;
 
     // When false, links open at once without a gate. Nothing in the game changes it.

@@ -29,6 +29,7 @@ struct BotStyle {
 struct Trial {
     bool opened = false;
     int wrongAnswers = 0;  // answers the gate took as given, and wrong
+    int longPressesOnAnswers = 0;  // presses held on an answer of a shown gate for a whole hold
 };
 
 // One minute of taps, three a second (a press that lingers delays the next).
@@ -50,6 +51,8 @@ Trial RunTrial(uint32_t seed, const BotStyle& style) {
     for (float elapsed = 0; elapsed < kMinute;) {
         const platform::Vector2 p{x(rng), y(rng)};
         const float down = press(rng), cycle = std::max(kTapEvery, down + 2 * kDt);
+        if (auto* gate = ParentalGate::Instance(); gate && down >= ParentalGate::HOLD_SECONDS)
+            for (const auto& r : gate->RectReplies()) out.longPressesOnAnswers += r.Contains(p);
         t.backend.MouseDown(p);
         t.Run(down, kDt);
         t.backend.MouseUp(p);
@@ -74,19 +77,22 @@ TEST(GateBot, RandomTapsForAMinuteOpenNoAddress) {
     // wrong_tap also sounds for a tap on an open card, once the bot has found its way to play.
     const int trials = Trials(10);
     for (const BotStyle& style : styles) {
-        int opened = 0, wrong = 0;
+        int opened = 0, wrong = 0, longPresses = 0;
         for (int i = 0; i < trials; ++i) {
             Trial r = RunTrial(uint32_t(1000 + i), style);
             opened += r.opened;
             wrong += r.wrongAnswers;
+            longPresses += r.longPressesOnAnswers;
         }
-        std::printf("gate bot (%s): %d of %d one-minute trials opened an address; %d wrong answers taken\n", style.what,
-                    opened, trials, wrong);
+        std::printf("gate bot (%s): %d of %d one-minute trials opened an address; %d presses held on an answer "
+                    "for a whole hold; %d wrong answers taken\n",
+                    style.what, opened, trials, longPresses, wrong);
         // Under 1 %: none at all in a small run.
         EXPECT_LT(opened * 100, trials) << style.what;
-        // The long presses do reach the answers and hold them: the gate, not luck, stops them.
+        // The long presses do reach the answers and stay for a whole hold: the gate, not
+        // luck, stops them.
         if (style.longestPress > ParentalGate::HOLD_SECONDS) {
-            EXPECT_GT(wrong, 0);
+            EXPECT_GT(longPresses, 0);
         }
     }
 }

@@ -200,6 +200,44 @@ TEST(ParentalGate, AStrayPressLocksTheAnswersForAMomentAndTheLockOutlivesTheGate
     EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{kUrl});
 }
 
+// A child who taps on: presses on the shaded answers, or on a task that has only just
+// appeared, keep the answers locked, so that a press in a gap of the taps does not find
+// them open. A grown-up who waits for the shade to go answers as before.
+TEST(ParentalGate, PressesOnLockedAnswersOrOnANewTaskKeepTheAnswersLocked) {
+    struct Case {
+        const char* what;
+        float strayPressAt;  // after the task was posed; < 0: none
+        float answerPressAt;
+    };
+    const float kIgnore = ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK, kStray = ParentalGate::STRAY_PRESS_LOCK_SECONDS;
+    const Case cases[] = {
+        {"a press as the task appears", -1, 0.1f},
+        {"a press on answers a stray press locked", kIgnore + 0.05f, kIgnore + kStray - 0.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEngine t;
+        ParentalGate* g = OpenGate(t);
+        ASSERT_NE(g, nullptr);
+        float now = 0;
+        if (c.strayPressAt >= 0) {
+            t.Run(c.strayPressAt);
+            Press(t, Popup::RectMessage());
+            now = c.strayPressAt;
+        }
+        t.Run(c.answerPressAt - now);
+        Press(t, g->RectReplies()[size_t(SlotOf(*g, false))]);
+        EXPECT_NEAR(g->LockedFor(), kStray, 0.15f) << "the lock starts again from the press";
+        // Held from the moment the lock would have ended without that press: nothing.
+        t.Run(std::max(kIgnore, c.strayPressAt + kStray) - c.answerPressAt + 0.1f);
+        test::Hold(t, g->RectReplies()[size_t(SlotOf(*g, true))], ParentalGate::HOLD_SECONDS + 0.1f);
+        EXPECT_TRUE(t.backend.openedUrls().empty());
+        // Once the shade is gone, one deliberate press answers.
+        test::Answer(t, *g, SlotOf(*g, true));
+        EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{kUrl});
+    }
+}
+
 TEST(ParentalGate, TheHoldFillsAndEndsWhenTheFingerSlidesOffTheAnswer) {
     TestEngine t;
     ParentalGate* g = OpenGate(t);
