@@ -252,7 +252,11 @@ std::optional<int> Game::Start() {
     if (windowChosen) pairs::GUIStartScreen::hasAlreadySetResolution = true;
     auto& loc = engine->localization();
     loc.ChooseStartLanguage(platform::Localization::DeviceLanguageFromEnvironment());
-    if (!o.lang.empty() && !loc.SetLanguage(o.lang)) return Fail("there is no language '" + o.lang + "'");
+    if (!o.lang.empty()) {
+        if (!loc.SetLanguage(o.lang)) return Fail("there is no language '" + o.lang + "'");
+        // The language was chosen: the start screen does not detour to the language screen.
+        engine->prefs().SetInt("has_set_language", 1);
+    }
     backend->KeepScreenOn(true);
 
     std::string first = o.scene.empty() ? (engine->SceneExists("StartScreen") ? "StartScreen" : "Demo") : o.scene;

@@ -110,7 +110,9 @@ void GUIStartScreen::LayOut() {
     if (unitsHigh > 320) shift = std::max(0.f, (controlsTop - (kBlockBottom - kBlockTop)) * 0.5f - kBlockTop);
     rectExitBtn = GUIUtils::MakeRect(4, 4, 48, 48);
     rectTitle = GUIUtils::MakeRectCentered(-150, 20 + shift, 300, 158);
-    rectTitleText = GUIUtils::MakeRectCentered(-150, 100 + shift, 300, 30);
+    // The title's plaque is the logo's columns 70 to 530 of 600, round-cornered: the text
+    // keeps inside it.
+    rectTitleText = GUIUtils::MakeRectCentered(-108, 100 + shift, 216, 30);
     rectStartBtn = GUIUtils::MakeRectCentered(-75, 135 + shift, 150, 75);
     rectTest = GUIUtils::MakeRect(0, 64, 64, 64);
 }
@@ -156,7 +158,10 @@ void GUIStartScreen::OnGUI() {
                          ? "DifficultySelection"
                          : StoryCutscene::kSceneName);
     }
-    GUIUtils::DrawHeaderWhite(rectStartBtn, LanguageUtils::Get("STR_PLAY"));
+    // Beside the button's play sign (its left fifth), in smaller letters where it is long.
+    const Rect caption{rectStartBtn.x + rectStartBtn.width * 0.25f, rectStartBtn.y, rectStartBtn.width * 0.66f,
+                       rectStartBtn.height};
+    GUIUtils::DrawOnOneLine(caption, LanguageUtils::Get("STR_PLAY"), CustomStyle::HEADER_WHITE);
 
     WebLinks::DrawMoreGamesButton(rectMoreGames);
 

@@ -103,8 +103,10 @@ void ParentalGate::LayOut() {
     const float gapW = relBtnSpacing * w, gapH = relBtnSpacing * h;
     const float rowWidth = float(perRow) * w + float(perRow - 1) * gapW;
     const float left = platform::engine().backend().ScreenSize().x * 0.5f - rowWidth * 0.5f;
-    // The row takes the place of the dialog's centre button.
-    const float top = center.yMax() - h;
+    // The row takes the place of the dialog's centre button, but stays on the dialog's paper
+    // (rows 24 to 468 of the picture's 512 are inside its inner line), not on the frame.
+    const float paperBottom = bg.y + bg.height * (462.f / 512.f);
+    const float top = std::min(center.yMax(), paperBottom) - h;
     for (int i = 0; i < NUM_REPLIES; ++i) {
         const int c = i % perRow, r = i / perRow;
         rectReplies[size_t(i)] = {left + float(c) * (w + gapW), top + float(r) * (h + gapH), w, h};

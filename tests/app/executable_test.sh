@@ -47,6 +47,11 @@ printf '2 tap 700 60\n' > "$work/tap.script"
 check "scripted tap with a log file" 0 "$exe" --input-script "$work/tap.script" --frames 5 --fixed-step 0.02 --window 800x480 --log "$work/log.txt" --data-dir "$work/data"
 grep -q "\[INFO\] Scene '.*' loaded" "$work/log.txt" && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: the log file lacks the scene line"; }
 
+# A language given on the command line is the player's choice: no language screen first.
+check "a language on the command line" 0 "$exe" --lang JA --window 800x480 --frames 20 --fixed-step 0.05 --log "$work/lang.txt" --data-dir "$work/lang"
+grep -q "Scene 'StartScreen' loaded" "$work/lang.txt" && ! grep -q "Scene 'LanguageSetup' loaded" "$work/lang.txt" \
+  && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: --lang JA still went to the language screen"; sed 's/^/  | /' "$work/lang.txt"; }
+
 mkdir -p "$work/big"
 printf '{"window_width": 20000, "window_height": 640}\n' > "$work/big/prefs.json"
 check "a saved window size no window can have" 0 "$exe" --frames 1 --data-dir "$work/big"

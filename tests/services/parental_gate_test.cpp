@@ -424,7 +424,7 @@ TEST(ParentalGate, NoPressReachesAScreenBeneathWhileTheGateIsUp) {
     EXPECT_TRUE(t.backend.openedUrls().empty());
 }
 
-TEST(ParentalGate, TheRowOfAnswersTakesThePlaceOfTheConfirmButtonCentredOnTheScreen) {
+TEST(ParentalGate, TheRowOfAnswersTakesThePlaceOfTheConfirmButtonOnTheDialogsPaperCentredOnTheScreen) {
     struct Size {
         int w, h;
     };
@@ -441,7 +441,11 @@ TEST(ParentalGate, TheRowOfAnswersTakesThePlaceOfTheConfirmButtonCentredOnTheScr
         const bool narrow = 5.4f * center.width > bg.width - 16 * GUIScale::Scale();
         const float w = r[0].width;
         for (size_t i = 0; i < r.size(); ++i) {
-            EXPECT_FLOAT_EQ(r[i].yMax(), center.yMax());
+            // Where the confirm button would end, or higher where that would reach the
+            // dialog's frame (the picture's inner line is at 468 of its 512 rows).
+            EXPECT_LE(r[i].yMax(), center.yMax());
+            EXPECT_LE(r[i].yMax(), bg.y + bg.height * 468 / 512);
+            EXPECT_GE(r[i].yMax(), std::min(center.yMax(), bg.y + bg.height * 468 / 512) - 8 * GUIScale::Scale());
             if (!narrow) {
                 EXPECT_FLOAT_EQ(r[i].width, center.width);
                 EXPECT_FLOAT_EQ(r[i].height, center.height);
@@ -460,12 +464,13 @@ TEST(ParentalGate, TheRowOfAnswersTakesThePlaceOfTheConfirmButtonCentredOnTheScr
         const float s = GUIScale::Scale();
         EXPECT_TRUE(test::RectNear(g->RectClose(), {bg.x, bg.y, 48 * s, 48 * s}));
     }
-    // The same by hand on 800 x 480 (scale 1.5): buttons of 96 with gaps of 9.6.
+    // The same by hand on 800 x 480 (scale 1.5): buttons of 96 with gaps of 9.6, ending at
+    // 433.125 (row 462 of the dialog picture's 512) above the frame.
     TestEngine t({}, 800, 480);
     ParentalGate* g = OpenGate(t);
     ASSERT_NE(g, nullptr);
-    EXPECT_TRUE(test::RectNear(g->RectReplies()[0], {140.8f, 361.5f, 96, 96}));
-    EXPECT_TRUE(test::RectNear(g->RectReplies()[4], {563.2f, 361.5f, 96, 96}));
+    EXPECT_TRUE(test::RectNear(g->RectReplies()[0], {140.8f, 337.125f, 96, 96}));
+    EXPECT_TRUE(test::RectNear(g->RectReplies()[4], {563.2f, 337.125f, 96, 96}));
     EXPECT_TRUE(test::RectNear(g->RectClose(), {80.08f, 0, 72, 72}));
 }
 
