@@ -152,3 +152,73 @@ TEST(MixerVolume, ClampsToTheMixerRange) {
 }
 
 }  // namespace
+
+// Triangles for SDL's software renderer: what it can draw goes as it is; the rest is cut to the
+// screen and into pieces it can draw, each corner keeping the texture coordinates the whole
+// triangle gives that point.
+struct TriangleCase {
+    const char* name;
+    GeometryVertex tri[3];
+    int texture;        // square texture, pixels
+    enum { AsItIs, Cut, Nothing } expect;
+};
+void PrintTo(const TriangleCase& c, std::ostream* os) { *os << c.name; }
+
+class DrawableTriangleTest : public ::testing::TestWithParam<TriangleCase> {};
+
+// The texture coordinates the original triangle gives the point (x, y).
+static std::pair<double, double> UvAt(const GeometryVertex* t, double x, double y) {
+    double d = double(t[1].x - t[0].x) * (t[2].y - t[0].y) - double(t[2].x - t[0].x) * (t[1].y - t[0].y);
+    double b1 = ((x - t[0].x) * (t[2].y - t[0].y) - (t[2].x - t[0].x) * (y - t[0].y)) / d;
+    double b2 = ((t[1].x - t[0].x) * (y - t[0].y) - (x - t[0].x) * (t[1].y - t[0].y)) / d;
+    double b0 = 1 - b1 - b2;
+    return {b0 * t[0].u + b1 * t[1].u + b2 * t[2].u, b0 * t[0].v + b1 * t[1].v + b2 * t[2].v};
+}
+
+TEST_P(DrawableTriangleTest, CutsOnlyWhatTheRendererCannotDraw) {
+    const auto& c = GetParam();
+    const int w = 800, h = 480;
+    std::vector<GeometryVertex> out;
+    AppendDrawableTriangles(c.tri, c.texture, c.texture, w, h, out);
+    ASSERT_EQ(out.size() % 3, 0u);
+    switch (c.expect) {
+    case TriangleCase::Nothing:
+        EXPECT_TRUE(out.empty());
+        return;
+    case TriangleCase::AsItIs:
+        ASSERT_EQ(out.size(), 3u);
+        EXPECT_TRUE(SoftwareRasterCanDraw(c.tri, c.texture, c.texture, w, h));
+        for (int k = 0; k < 3; ++k) EXPECT_TRUE(out[k].x == c.tri[k].x && out[k].y == c.tri[k].y && out[k].u == c.tri[k].u);
+        return;
+    case TriangleCase::Cut:
+        break;
+    }
+    EXPECT_FALSE(SoftwareRasterCanDraw(c.tri, c.texture, c.texture, w, h));
+    ASSERT_GT(out.size(), 3u);
+    double area = 0;
+    for (size_t i = 0; i < out.size(); i += 3) {
+        EXPECT_TRUE(SoftwareRasterCanDraw(&out[i], c.texture, c.texture, w, h)) << "piece " << i / 3;
+        area += std::fabs(double(out[i + 1].x - out[i].x) * (out[i + 2].y - out[i].y) -
+                          double(out[i + 2].x - out[i].x) * (out[i + 1].y - out[i].y)) / 2;
+        for (size_t k = i; k < i + 3; ++k) {
+            auto [u, v] = UvAt(c.tri, out[k].x, out[k].y);
+            EXPECT_NEAR(out[k].u, u, 1e-4) << "corner " << k;
+            EXPECT_NEAR(out[k].v, v, 1e-4) << "corner " << k;
+        }
+    }
+    // Every case covers the whole screen: the pieces cover it (and the pixel around it) once.
+    EXPECT_NEAR(area, double(w + 2) * double(h + 2), 1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DrawableTriangleTest,
+    ::testing::Values(
+        TriangleCase{"SmallOnScreen", {{10, 10, 0, 0}, {300, 40, 1, 0}, {120, 400, 1, 1}}, 512, TriangleCase::AsItIs},
+        TriangleCase{"HugeTextureOnSmallTriangle", {{10, 10, 0, 0}, {60, 10, 1, 0}, {10, 60, 0, 1}}, 2048, TriangleCase::AsItIs},
+        TriangleCase{"BigTurnedStarBurst", {{-900, -1500, 0, 0}, {2600, -200, 1, 0}, {-300, 2500, 1, 1}}, 1200, TriangleCase::Cut},
+        // Without a texture only the corners' distance matters.
+        TriangleCase{"FlatColourFarOff", {{-9e5f, -9e5f, 0, 0}, {9e5f, -9e5f, 0, 0}, {0, 9e5f, 0, 0}}, 0, TriangleCase::Cut},
+        TriangleCase{"WhollyOffScreen", {{-5000, -5000, 0, 0}, {-3000, -5000, 1, 0}, {-4000, -2000, 1, 1}}, 1024, TriangleCase::Nothing},
+        TriangleCase{"NotANumber", {{NAN, 10, 0, 0}, {300, 40, 1, 0}, {120, 400, 1, 1}}, 512, TriangleCase::Nothing},
+        TriangleCase{"Infinite", {{10, 10, 0, 0}, {INFINITY, 40, 1, 0}, {120, 400, 1, 1}}, 512, TriangleCase::Nothing}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -577,6 +577,10 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
     stats_.rasterCacheHits = textures_->cacheHits;
 
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
+    int screenW = 0, screenH = 0;
+    SDL_GetRendererOutputSize(renderer_, &screenW, &screenH);
+    std::vector<sdl::GeometryVertex>& pieces = geometryPieces_;
+    std::vector<SDL_Vertex>& vertices = geometryVertices_;
     for (size_t i = 0; i < frame.commands.size(); ++i) {
         const auto& c = frame.commands[i];
         if (c.kind == DrawCommand::Kind::Text) {
@@ -591,13 +595,27 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
         SDL_Color col{ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), ToByte(c.color.a)};
         if (col.a == 0) continue;
         if (DrawAxisAligned(c, tex, col)) continue;
-        SDL_Vertex v[4];
-        for (int k = 0; k < 4; ++k) {
-            v[k].position = {c.corners[k].x, c.corners[k].y};
-            v[k].color = col;
-            v[k].tex_coord = {c.uv[k].x, c.uv[k].y};
+        // Large turned quads are cut into pieces the software renderer can draw (it crashed
+        // on the confetti's star burst at full HD); the others go as the two triangles they are.
+        int tw = 0, th = 0;
+        if (tex) SDL_QueryTexture(tex, nullptr, nullptr, &tw, &th);
+        pieces.clear();
+        for (int t = 0; t < 2; ++t) {
+            sdl::GeometryVertex tri[3];
+            for (int k = 0; k < 3; ++k) {
+                int corner = kIndices[t * 3 + k];
+                tri[k] = {c.corners[corner].x, c.corners[corner].y, c.uv[corner].x, c.uv[corner].y};
+            }
+            sdl::AppendDrawableTriangles(tri, tw, th, screenW, screenH, pieces);
         }
-        SDL_RenderGeometry(renderer_, tex, v, 4, kIndices, 6);
+        if (pieces.empty()) continue;
+        vertices.resize(pieces.size());
+        for (size_t k = 0; k < pieces.size(); ++k) {
+            vertices[k].position = {pieces[k].x, pieces[k].y};
+            vertices[k].color = col;
+            vertices[k].tex_coord = {pieces[k].u, pieces[k].v};
+        }
+        SDL_RenderGeometry(renderer_, tex, vertices.data(), int(vertices.size()), nullptr, 0);
     }
     stats_.textRunsRendered = text_->runsRendered;
 }

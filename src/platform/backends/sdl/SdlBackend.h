@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/backends/sdl/SdlDetail.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Color;
+struct SDL_Vertex;
 
 namespace platform {
 
@@ -169,6 +171,9 @@ private:
     bool drewThisFrame_ = false;
     Resolution lastOutput_;
     uint64_t shrinkSerial_ = 0;  // counts window shrinks, so SVGs may rasterise smaller after one
+    // Scratch for the triangles of turned quads, kept so that a frame allocates nothing.
+    std::vector<sdl::GeometryVertex> geometryPieces_;
+    std::vector<SDL_Vertex> geometryVertices_;
 };
 
 }  // namespace platform

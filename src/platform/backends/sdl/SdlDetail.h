@@ -63,4 +63,24 @@ int EffectsMixerVolume(float volume);
 // a screenshot is taken on the way out of a one-frame run, so it is on the clock.
 bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, int height, int pitchBytes);
 
+// One corner of a textured triangle: its place on screen in pixels and its texture coordinates.
+struct GeometryVertex {
+    float x = 0, y = 0, u = 0, v = 0;
+};
+
+// SDL's software renderer works a triangle's texture coordinates out in 32-bit integers: the
+// texel coordinate of a corner times the triangle's area (in half pixels) must stay below 2^31,
+// else the pixels read come from outside the texture and the program may crash. A large turned
+// quad with a texture rasterised at its size passes that from about 800 pixels on. Corners far
+// off screen overflow its edge tests the same way.
+// True when the renderer can draw this triangle as it is.
+bool SoftwareRasterCanDraw(const GeometryVertex tri[3], int textureWidth, int textureHeight, int screenWidth,
+                           int screenHeight);
+// Appends the triangle to out (three corners each) as it is when SoftwareRasterCanDraw says so;
+// otherwise cut to the screen and into smaller triangles that it can draw, each piece keeping
+// the texture where the whole would have put it. Nothing for a triangle wholly off screen or
+// with a corner that is not a number.
+void AppendDrawableTriangles(const GeometryVertex tri[3], int textureWidth, int textureHeight, int screenWidth,
+                             int screenHeight, std::vector<GeometryVertex>& out);
+
 }  // namespace platform::sdl
