@@ -57,7 +57,7 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* go) {
 // until the whole file has been read without a fault.
 class Scenes : public ReadContext {
 public:
-    Scenes(Engine& e, std::string file) : engine_(e), file_(std::move(file)) {}
+    explicit Scenes(Engine& e) : engine_(e) {}
 
     bool Build(const Json& doc, std::vector<std::unique_ptr<GameObject>>& roots, std::vector<Component*>& comps) {
         if (!doc.is_object()) return Fail("", "the file must hold a JSON object");
@@ -194,7 +194,6 @@ private:
     }
 
     Engine& engine_;
-    std::string file_;
     std::map<std::string, Object*> ids_;
     std::vector<PendingFields> pendingFields_;
 };
@@ -367,7 +366,7 @@ std::shared_ptr<GUISkin> Engine::LoadSkin(const std::string& path) {
     else if (ReadJsonFile(file, j, err)) {
         auto skin = std::make_shared<GUISkin>();
         skin->path = path;
-        Scenes ctx(*this, file.string());
+        Scenes ctx(*this);
         if (ReadSkin(*skin, j, ctx, err)) {
             skins_[path] = skin;
             return skin;
@@ -391,7 +390,7 @@ GameObject* Engine::LoadTemplate(const std::string& name) {
         return nullptr;
     }
     loading.insert(name);
-    Scenes builder(*this, file.string());
+    Scenes builder(*this);
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<Component*> comps;
     bool wasStaging = std::exchange(staging_, true);
@@ -423,7 +422,7 @@ bool Engine::LoadScene(const std::string& name) {
     }
     auto scene = std::make_unique<Scene>();
     scene->name = name;
-    Scenes builder(*this, file.string());
+    Scenes builder(*this);
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<Component*> comps;
     bool wasStaging = std::exchange(staging_, true);

@@ -170,7 +170,7 @@ inline bool IsBeyondFloat(double d) { return std::isfinite(d) && std::fabs(d) > 
 template <class T>
 struct NumberTraits {
     static bool Read(T& v, const Json& j, ReadContext&, std::string& err) {
-        if (!j.is_number() && !(std::is_floating_point_v<T> && j.is_boolean() == false && false)) {
+        if (!j.is_number()) {
             err = "expected a number, found " + JsonTypeName(j);
             return false;
         }
