@@ -407,7 +407,7 @@ GameObject* Engine::LoadTemplate(const std::string& name) {
     return root;
 }
 
-bool Engine::LoadScene(const std::string& name) {
+bool Engine::BuildScene(const std::string& name, std::unique_ptr<Scene>& scene, std::vector<Component*>& comps) {
     std::string rel = "scenes/" + name + ".json";
     auto file = ResolveAsset(rel);
     if (file.empty()) {
@@ -420,11 +420,8 @@ bool Engine::LoadScene(const std::string& name) {
         Log::Error("Scene '" + name + "' could not be loaded from " + file.string() + ": " + err);
         return false;
     }
-    auto scene = std::make_unique<Scene>();
-    scene->name = name;
     Scenes builder(*this);
     std::vector<std::unique_ptr<GameObject>> roots;
-    std::vector<Component*> comps;
     bool wasStaging = std::exchange(staging_, true);
     bool ok = builder.Build(doc, roots, comps);
     staging_ = wasStaging;
@@ -432,12 +429,27 @@ bool Engine::LoadScene(const std::string& name) {
         Log::Error("Scene '" + name + "' could not be loaded from " + file.string() + ": " + builder.error);
         return false;
     }
+    scene = std::make_unique<Scene>();
+    scene->name = name;
     for (auto& r : roots) scene->AddRoot(std::move(r));
-    pendingComponents_ = std::move(comps);
-    if (inFrame_) {
-        pendingScene_ = std::move(scene);  // switched at the next frame's scene step
+    return true;
+}
+
+// A load asked for during a frame switches in a later frame, so that the frame that asked ends
+// on the scene it began with; one asked for while a scene comes in outside a frame (the first
+// scene of a run) waits until that scene has had its first frame.
+uint64_t Engine::NextSwitchFrame() const { return switching_ && !inFrame_ ? frame_ + 2 : frame_ + 1; }
+
+bool Engine::LoadScene(const std::string& name) {
+    PendingLoad load;
+    load.name = name;
+    if (!BuildScene(name, load.scene, load.components)) return false;
+    if (inFrame_ || switching_) {
+        load.dueFrame = NextSwitchFrame();
+        loads_.push_back(std::move(load));
     } else {
-        SwitchScene(std::move(scene));
+        DropPendingLoads(loads_.size(), name);
+        SwitchScene(std::move(load.scene), std::move(load.components));
     }
     return true;
 }
@@ -452,25 +464,57 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
         op->failed = true;
         return op;
     }
-    op->requestedInFrame = frame_;
-    pendingLoad_ = op;
+    PendingLoad load;
+    load.name = name;
+    load.op = op;
+    load.dueFrame = NextSwitchFrame();
+    loads_.push_back(std::move(load));
     return op;
 }
 
-void Engine::SwitchScene(std::unique_ptr<Scene> next) {
+// The first `count` loads of the queue will not switch: a later one was asked for. Their
+// callers see them end, failed, rather than wait for ever.
+void Engine::DropPendingLoads(size_t count, const std::string& supersededBy) {
+    for (size_t i = 0; i < count; ++i) {
+        PendingLoad& l = loads_[i];
+        Log::Info("Scene '" + l.name + "' is not switched to: '" + supersededBy + "' was asked for after it");
+        if (l.op) {
+            l.op->progress = 1;
+            l.op->isDone = true;
+            l.op->failed = true;
+        }
+    }
+    loads_.erase(loads_.begin(), loads_.begin() + std::ptrdiff_t(count));
+}
+
+// Step 3: the latest load that is due switches in; every load asked for before it is dropped.
+void Engine::SwitchDueLoad() {
+    size_t k = loads_.size();
+    while (k > 0 && loads_[k - 1].dueFrame > frame_) --k;
+    if (k == 0) return;
+    PendingLoad load = std::move(loads_[k - 1]);
+    loads_.erase(loads_.begin() + std::ptrdiff_t(k - 1));
+    DropPendingLoads(k - 1, load.name);
+    bool ok = load.scene || BuildScene(load.name, load.scene, load.components);
+    if (ok) SwitchScene(std::move(load.scene), std::move(load.components));
+    if (load.op) {
+        load.op->progress = 1;
+        load.op->isDone = true;
+        load.op->failed = !ok;
+    }
+}
+
+void Engine::SwitchScene(std::unique_ptr<Scene> next, std::vector<Component*> comps) {
+    // Loads asked for by hooks of the scene going or of the one coming in are queued (see
+    // NextSwitchFrame), never switched inside this one.
+    bool wasSwitching = std::exchange(switching_, true);
     auto& old = active_->roots;
     while (!old.empty()) FreeObject(old.back().get());
     active_ = std::move(next);
     Log::Info("Scene '" + active_->name + "' loaded");
-    auto comps = std::move(pendingComponents_);
-    pendingComponents_.clear();
     for (auto* c : comps) Register(c);
-    auto loadBefore = pendingLoad_;
     AwakeAndEnable(comps);
-    // A load the new scene asked for while it was created waits until the scene has had a
-    // frame, also when the scene came in outside a frame (the first scene of a run).
-    if (pendingLoad_ && pendingLoad_ != loadBefore && !switchingInFrame_ && !inFrame_)
-        pendingLoad_->requestedInFrame = frame_ + 1;
+    switching_ = wasSwitching;
 }
 
 void Engine::Register(Component* c) {
@@ -663,7 +707,7 @@ void Engine::ProcessDestroys(bool all) {
 //     then the work other threads handed over (downloads, ad events) runs;
 //  2. GUI input passes, one per pointer or key event, front to back by GUI depth, so a
 //     button that takes a press sets "click was on the GUI" before the touch code sees it;
-//  3. scene switch when a load has finished;
+//  3. scene switch: the latest queued load that is due (see NextSwitchFrame) comes in;
 //  4. Start for components that have not had it;
 //  5. Update in creation order, then timed sequences whose wait is over;
 //  6. LateUpdate;
@@ -691,21 +735,7 @@ void Engine::Step(float dt) {
     RunGuiInputPasses();
 
     // 3
-    if (pendingScene_) {
-        SwitchScene(std::move(pendingScene_));
-    } else if (pendingLoad_ && (pendingLoad_->requestedInFrame < frame_ || !inFrame_)) {
-        // A load asked for during this frame switches in the next one, so that the frame
-        // that asked finishes on the scene it began with.
-        auto op = std::move(pendingLoad_);
-        inFrame_ = false;
-        switchingInFrame_ = true;
-        bool ok = LoadScene(op->sceneName);
-        switchingInFrame_ = false;
-        inFrame_ = true;
-        op->progress = 1;
-        op->isDone = true;
-        op->failed = !ok;
-    }
+    SwitchDueLoad();
 
     // 4
     size_t n = components_.size();

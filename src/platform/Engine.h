@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -41,7 +42,6 @@ struct AsyncOperation {
     float progress = 0;  // 0 to 1
     bool isDone = false;
     bool failed = false;
-    uint64_t requestedInFrame = 0;  // switches in a later frame than the one that asked
 };
 
 struct EngineOptions {
@@ -146,7 +146,19 @@ public:
 
 private:
     friend class Scenes;
-    void SwitchScene(std::unique_ptr<Scene> next);
+    // A scene load waiting for the scene step of a frame (step 3).
+    struct PendingLoad {
+        std::string name;
+        std::unique_ptr<Scene> scene;        // built when asked (LoadScene), or read at the switch
+        std::vector<Component*> components;  // the built scene's, in file order
+        std::shared_ptr<AsyncOperation> op;  // the caller's handle, for LoadSceneAsync
+        uint64_t dueFrame = 0;               // the first frame whose scene step may switch to it
+    };
+    uint64_t NextSwitchFrame() const;
+    void SwitchDueLoad();
+    void DropPendingLoads(size_t count, const std::string& supersededBy);
+    bool BuildScene(const std::string& name, std::unique_ptr<Scene>& scene, std::vector<Component*>& comps);
+    void SwitchScene(std::unique_ptr<Scene> next, std::vector<Component*> comps);
     void ProcessDestroys(bool all);
     void FreeObject(GameObject* go);
     void FreeComponent(Component* c);
@@ -160,8 +172,7 @@ private:
     void FollowScreenSize();
     bool staging_ = false;
     bool inFrame_ = false;
-    bool switchingInFrame_ = false;  // the scene step of a frame is switching scenes
-    std::vector<Component*> pendingComponents_;
+    bool switching_ = false;  // the old scene is going or the new one is being created
     Vector2 lastPointer_;
     int guiFinger_ = -1;
 
@@ -183,8 +194,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> templates_;
     std::map<std::string, GameObject*, std::less<>> templateByName_;
-    std::shared_ptr<AsyncOperation> pendingLoad_;
-    std::unique_ptr<Scene> pendingScene_;
+    std::deque<PendingLoad> loads_;  // in the order asked
 
     std::vector<Component*> components_;  // creation order; null where destroyed
     std::vector<uint64_t> componentOrder_;  // their creation indices, for finding a slot

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 
 #include "TestEngine.h"
 #include "platform/Audio.h"
 #include "platform/Gui.h"
+#include "platform/PerRun.h"
 #include "platform/Prefs.h"
 #include "platform/Rendering.h"
 
@@ -272,6 +274,112 @@ TEST(Scenes, AsyncLoadReportsProgressAndSwitchesInALaterFrame) {
     EXPECT_TRUE(op->isDone);
     EXPECT_EQ(op->progress, 1);
     EXPECT_EQ(t.engine->activeSceneName(), "EngineProbe");
+}
+
+// Loads asked for together: the latest wins, whatever mix of sync and async they are, and
+// every caller's operation ends.
+TEST(Scenes, OfLoadsAskedInOneFrameTheLastSwitchesInTheNextFrameAndTheOthersEnd) {
+    struct Ask {
+        const char* scene;
+        bool async;
+    };
+    struct Case {
+        const char* name;
+        Ask first, second;
+    } cases[] = {
+        {"async, async", {"EngineProbe", true}, {"EmptyProbe", true}},
+        {"async, sync", {"EngineProbe", true}, {"EmptyProbe", false}},
+        {"sync, async", {"EngineProbe", false}, {"EmptyProbe", true}},
+        {"sync, sync", {"EngineProbe", false}, {"EmptyProbe", false}},
+    };
+    for (auto& c : cases) {
+        TestEngine t;
+        ASSERT_TRUE(t.engine->LoadScene("AsksNothing")) << c.name;
+        std::shared_ptr<AsyncOperation> ops[2];
+        t.engine->PostToMainThread([&] {  // runs inside the next frame
+            int i = 0;
+            for (const Ask& a : {c.first, c.second}) {
+                if (a.async) {
+                    ops[i] = t.engine->LoadSceneAsync(a.scene);
+                } else {
+                    EXPECT_TRUE(t.engine->LoadScene(a.scene)) << c.name;
+                }
+                ++i;
+            }
+        });
+        t.Frames(1);
+        EXPECT_EQ(t.engine->activeSceneName(), "AsksNothing") << c.name << ": the frame that asked ends on its scene";
+        t.Frames(1);
+        EXPECT_EQ(t.engine->activeSceneName(), "EmptyProbe") << c.name;
+        t.Frames(3);
+        EXPECT_EQ(t.engine->activeSceneName(), "EmptyProbe") << c.name << ": the earlier load never comes in after";
+        if (ops[0]) {
+            EXPECT_TRUE(ops[0]->isDone && ops[0]->failed) << c.name << ": the dropped load ends";
+        }
+        if (ops[1]) {
+            EXPECT_TRUE(ops[1]->isDone && !ops[1]->failed) << c.name;
+        }
+        EXPECT_EQ(Errors(), 0) << c.name;
+    }
+}
+
+namespace {
+// Asks for EngineProbe from its Awake, as a scene that moves on at once would.
+class AskOnAwake : public Component {
+public:
+    static constexpr std::string_view kTypeName = "TestAskOnAwake";
+    static bool asksAsync;  // per run, below
+    void Awake() override {
+        if (asksAsync) engine().LoadSceneAsync("EngineProbe");
+        else engine().LoadScene("EngineProbe");
+    }
+    void Start() override { Log::Info("asker started"); }
+};
+bool AskOnAwake::asksAsync = PerRunStart(AskOnAwake::asksAsync, false);
+PLATFORM_REGISTER_COMPONENT(AskOnAwake);
+
+// Where each of the given log lines first appears.
+std::vector<size_t> LogOrder(std::initializer_list<std::string> lines) {
+    std::vector<size_t> at;
+    for (auto& want : lines) {
+        auto& log = Log::Captured();
+        auto it = std::find_if(log.begin(), log.end(), [&](const LogEntry& e) { return e.text == want; });
+        at.push_back(size_t(it - log.begin()));
+    }
+    return at;
+}
+}  // namespace
+
+// A scene that asks for another while it is being created still has its first frame: the
+// switch never happens inside the one that is bringing it in.
+TEST(Scenes, ALoadAskedWhileASceneIsCreatedWaitsForThatScenesFirstFrame) {
+    struct Case {
+        const char* name;
+        bool askerLoadedAsync;  // in a frame's scene step, or at once outside a frame
+        bool asksAsync;
+    } cases[] = {
+        {"loaded at once, asks sync", false, false},
+        {"loaded at once, asks async", false, true},
+        {"loaded in a frame, asks sync", true, false},
+        {"loaded in a frame, asks async", true, true},
+    };
+    for (auto& c : cases) {
+        TestEngine t;
+        AskOnAwake::asksAsync = c.asksAsync;
+        if (c.askerLoadedAsync) {
+            t.engine->LoadSceneAsync("AsksOnAwake");
+            t.Frames(1);
+        } else {
+            ASSERT_TRUE(t.engine->LoadScene("AsksOnAwake")) << c.name;
+        }
+        EXPECT_EQ(t.engine->activeSceneName(), "AsksOnAwake") << c.name;
+        t.Frames(3);
+        EXPECT_EQ(t.engine->activeSceneName(), "EngineProbe") << c.name;
+        auto at = LogOrder({"Scene 'AsksOnAwake' loaded", "asker started", "Scene 'EngineProbe' loaded"});
+        EXPECT_TRUE(at[0] < at[1] && at[1] < at[2] && at[2] < Log::Captured().size())
+            << c.name << ": the asker starts before it is replaced";
+        EXPECT_EQ(Errors(), 0) << c.name;
+    }
 }
 
 TEST(Scenes, InstantiateCopiesSettingsNotStateAndRemapsInnerReferences) {
