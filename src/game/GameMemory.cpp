@@ -194,11 +194,9 @@ void GameMemory::FitCardsScaleIntoScreen() {
     if (cardBaseSize.x <= 0) cardBaseSize = GetCardBaseSize();
     // The free room that takes the larger cards, from GUI pixels into world units.
     const platform::Rect best = FreeRoomOnScreen();
-    const platform::Vector2 screen = engine().backend().ScreenSize();
-    const float ppu = screen.y / (2 * gameCamera->orthographicSize);
-    const Vector3 cam = gameCamera->transform().position();
-    Vector3 center{cam.x + (best.x + best.width * 0.5f - screen.x * 0.5f) / ppu,
-                   cam.y + (screen.y * 0.5f - (best.y + best.height * 0.5f)) / ppu, tableCenterPos.z};
+    const platform::CameraProjection view = gameCamera->Projection();
+    const float ppu = view.pixelsPerUnit;
+    Vector3 center = view.GuiToWorld({best.x + best.width * 0.5f, best.y + best.height * 0.5f}, tableCenterPos.z);
     FitCardsScaleIntoField(best.width / ppu, best.height / ppu, center);
 }
 
@@ -229,9 +227,9 @@ platform::Rect GameMemory::TableOnScreen() const {
     Vector3 tl{topLeftCardPos.x - cw / 2, topLeftCardPos.y + ch / 2, 0};
     Vector3 br{topLeftCardPos.x + horizStep * float(layoutColumns - 1) + cw / 2,
                topLeftCardPos.y + vertStep * float(layoutRows - 1) - ch / 2, 0};
-    const float H = engine().backend().ScreenSize().y;
-    Vector3 a = gameCamera->WorldToScreenPoint(tl), b = gameCamera->WorldToScreenPoint(br);
-    return {a.x, H - a.y, b.x - a.x, a.y - b.y};
+    const platform::CameraProjection view = gameCamera->Projection();
+    platform::Vector2 a = view.WorldToGui(tl), b = view.WorldToGui(br);
+    return {a.x, a.y, b.x - a.x, b.y - a.y};
 }
 
 void GameMemory::PlaceCards() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,14 @@ private:
     uint64_t NextSwitchFrame() const;
     void SwitchDueLoad();
     void DropPendingLoads(size_t count, const std::string& supersededBy);
+    // Reading scene and template files (AssetFiles.cpp).
+    struct BuiltObjects {
+        std::vector<std::unique_ptr<GameObject>> roots;
+        std::vector<Component*> components;  // in file order, not yet registered
+    };
+    enum class FileBuild { Built, Missing, Faulty };
+    FileBuild BuildFile(const std::string& kind, const std::string& name, const std::string& rel, bool oneRoot,
+                        BuiltObjects& out);
     bool BuildScene(const std::string& name, std::unique_ptr<Scene>& scene, std::vector<Component*>& comps);
     void SwitchScene(std::unique_ptr<Scene> next, std::vector<Component*> comps);
     void ProcessDestroys(bool all);
@@ -194,6 +203,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> templates_;
     std::map<std::string, GameObject*, std::less<>> templateByName_;
+    std::set<std::string> templatesLoading_;
     std::deque<PendingLoad> loads_;  // in the order asked
 
     std::vector<Component*> components_;  // creation order; null where destroyed

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/DrawList.h"
 #include "platform/Engine.h"
 
 namespace platform {
@@ -137,24 +138,120 @@ float Camera::aspect() const {
     return s.y > 0 ? s.x / s.y : 1;
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+CameraProjection Camera::Projection() const {
     Vector2 s = Engine::Get().backend().ScreenSize();
-    float ppu = s.y / (2 * orthographicSize);
-    Vector3 p = transform().position();
-    return {p.x + (screen.x - s.x / 2) / ppu, p.y + (screen.y - s.y / 2) / ppu, p.z + screen.z};
+    return {s, transform().position(), s.y / (2 * orthographicSize)};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-    Vector2 s = Engine::Get().backend().ScreenSize();
-    float ppu = s.y / (2 * orthographicSize);
-    Vector3 p = transform().position();
-    return {(world.x - p.x) * ppu + s.x / 2, (world.y - p.y) * ppu + s.y / 2, world.z - p.z};
-}
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return Projection().ScreenToWorld(screen); }
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return Projection().WorldToScreen(world); }
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const {
     Vector3 o = ScreenToWorldPoint({screen.x, screen.y, 0});
     return {o, {0, 0, 1}};
 }
+
+// ---- Drawing the world ----------------------------------------------------------------
+
+void DrawWorld(const std::vector<Component*>& components, const CameraProjection& view, DrawList& out) {
+    struct Item {
+        Component* c;
+        float z;
+        int32_t order;
+    };
+    std::vector<Item> items;
+    for (auto* c : components) {
+        if (!c || !c->isActiveAndEnabled()) continue;
+        if (c->type().IsA(TypeOf<Sprite>())) {
+            auto* s = static_cast<Sprite*>(c);
+            if (s->drawsThroughMesh()) continue;
+            if (!s->texture && !s->CurrentDefinition()) continue;
+            items.push_back({s, s->transform().position().z, s->sortingOrder});
+        } else if (&c->type() == &TypeOf<MeshRenderer>()) {
+            auto* r = static_cast<MeshRenderer*>(c);
+            auto* h = r->gameObject().GetComponent<MeshHolder>();
+            if (!h || !h->mesh || h->mesh->vertices.empty()) continue;
+            items.push_back({r, r->transform().position().z, r->sortingOrder});
+        }
+    }
+    // Far first; equal depth by sorting order, then creation order.
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+        if (a.z != b.z) return a.z > b.z;
+        return a.order < b.order;
+    });
+    // Our corner order (bottom-left, bottom-right, top-left, top-right) to the draw list's
+    // (top-left, top-right, bottom-right, bottom-left); texture v turned to run down.
+    auto addCorners = [&](const Transform& tr, const Vector3* pos, const Vector2* uv, const Texture* tex, Color col) {
+        static constexpr int kOrder[4] = {2, 3, 1, 0};
+        DrawCommand cmd;
+        cmd.kind = DrawCommand::Kind::Quad;
+        for (int k = 0; k < 4; ++k) {
+            cmd.corners[k] = view.WorldToGui(tr.TransformPoint(pos[kOrder[k]]));
+            cmd.uv[k] = {uv[kOrder[k]].x, 1 - uv[kOrder[k]].y};
+        }
+        cmd.texture = tex;
+        cmd.color = col;
+        out.commands.push_back(std::move(cmd));
+    };
+    for (auto& it : items) {
+        if (&it.c->type() == &TypeOf<MeshRenderer>()) {
+            auto* r = static_cast<MeshRenderer*>(it.c);
+            const Mesh& m = *r->gameObject().GetComponent<MeshHolder>()->mesh;
+            const Transform& tr = r->transform();
+            Color col = m.colors.empty() ? Color{} : m.colors[0];
+            auto uvOf = [&](size_t i) { return i < m.uv.size() ? m.uv[i] : Vector2{}; };
+            const std::vector<int>& t = m.triangles;
+            if (m.vertices.size() == 4 && t == std::vector<int>{0, 3, 1, 2, 3, 0}) {
+                Vector2 uv[4] = {uvOf(0), uvOf(1), uvOf(2), uvOf(3)};
+                addCorners(tr, m.vertices.data(), uv, r->sharedMaterial.get(), col);
+                continue;
+            }
+            // Any other triangle list: one quad per triangle, its last corner doubled.
+            for (size_t i = 0; i + 2 < t.size(); i += 3) {
+                size_t a = size_t(t[i]), b = size_t(t[i + 1]), c = size_t(t[i + 2]);
+                if (a >= m.vertices.size() || b >= m.vertices.size() || c >= m.vertices.size()) continue;
+                Vector3 pos[4] = {m.vertices[c], m.vertices[c], m.vertices[a], m.vertices[b]};
+                Vector2 uv[4] = {uvOf(c), uvOf(c), uvOf(a), uvOf(b)};
+                addCorners(tr, pos, uv, r->sharedMaterial.get(), col);
+            }
+            continue;
+        }
+        auto* s = static_cast<Sprite*>(it.c);
+        if (const SpriteDefinition* d = s->CurrentDefinition()) {
+            if (d->positions.size() != 4 || d->uvs.size() != 4) continue;
+            Vector3 pos[4];
+            Vector2 uv[4];
+            for (size_t k = 0; k < 4; ++k) {
+                pos[k] = d->positions[k].Scaled(s->scale);
+                uv[k] = d->uvs[k];
+            }
+            Color col = s->color;
+            addCorners(s->transform(), pos, uv, d->material.get(), col);
+            continue;
+        }
+        Vector3 p = s->transform().position();
+        Vector3 sc = s->transform().lossyScale();
+        float rot = s->transform().worldRotationZ() * 3.14159265f / 180.f;
+        float hw = s->size.x * sc.x / 2, hh = s->size.y * sc.y / 2;
+        float cs = std::cos(rot), sn = std::sin(rot);
+        Vector2 local[4] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};  // TL, TR, BR, BL
+        DrawCommand cmd;
+        cmd.kind = DrawCommand::Kind::Quad;
+        for (int k = 0; k < 4; ++k) {
+            cmd.corners[k] = view.WorldToGui({p.x + local[k].x * cs - local[k].y * sn, p.y + local[k].x * sn + local[k].y * cs, p.z});
+        }
+        float u0 = s->flipX ? 1.f : 0.f, u1 = 1 - u0, v0 = s->flipY ? 1.f : 0.f, v1 = 1 - v0;
+        cmd.uv[0] = {u0, v0};
+        cmd.uv[1] = {u1, v0};
+        cmd.uv[2] = {u1, v1};
+        cmd.uv[3] = {u0, v1};
+        cmd.texture = s->texture.get();
+        cmd.color = s->color;
+        out.commands.push_back(std::move(cmd));
+    }
+}
+
 
 Rect Sprite::bounds() const {
     Vector3 p = transform().position();

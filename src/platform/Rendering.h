@@ -9,6 +9,30 @@
 
 namespace platform {
 
+struct DrawList;
+
+// How one camera maps the world onto a screen of a given size: the only place where world
+// and screen positions are converted. Screen points are pixels from the bottom-left, y up;
+// GUI points (the draw list's and the GUI's) are pixels from the top-left, y down.
+struct CameraProjection {
+    Vector2 screen;
+    Vector3 eye;              // the camera's world position
+    float pixelsPerUnit = 1;  // the screen's height over the height of the view
+
+    Vector3 WorldToScreen(Vector3 w) const {
+        return {(w.x - eye.x) * pixelsPerUnit + screen.x / 2, (w.y - eye.y) * pixelsPerUnit + screen.y / 2, w.z - eye.z};
+    }
+    Vector3 ScreenToWorld(Vector3 s) const {
+        return {eye.x + (s.x - screen.x / 2) / pixelsPerUnit, eye.y + (s.y - screen.y / 2) / pixelsPerUnit, eye.z + s.z};
+    }
+    Vector2 WorldToGui(Vector3 w) const {
+        return {(w.x - eye.x) * pixelsPerUnit + screen.x / 2, screen.y / 2 - (w.y - eye.y) * pixelsPerUnit};
+    }
+    Vector3 GuiToWorld(Vector2 g, float z) const {
+        return {eye.x + (g.x - screen.x / 2) / pixelsPerUnit, eye.y + (screen.y / 2 - g.y) / pixelsPerUnit, z};
+    }
+};
+
 // Orthographic camera looking along +z.
 class Camera : public Component {
 public:
@@ -20,6 +44,8 @@ public:
 
     static Camera* main();
     float aspect() const;
+    // On the engine's screen as it is now.
+    CameraProjection Projection() const;
     // Screen pixels from the bottom-left, y up.
     Vector3 ScreenToWorldPoint(Vector3 screen) const;
     Vector3 WorldToScreenPoint(Vector3 world) const;
@@ -137,6 +163,10 @@ public:
     Vector3 worldCenter() const;
     Vector3 worldSize() const;
 };
+
+// Appends the world's sprites and meshes among `components` to `out` as quads, far first
+// (equal depth: by sorting order, then in the order given).
+void DrawWorld(const std::vector<Component*>& components, const CameraProjection& view, DrawList& out);
 
 struct RaycastHit {
     BoxCollider* collider = nullptr;

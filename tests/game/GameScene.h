@@ -76,8 +76,7 @@ public:
 
     // A card's centre in the backend's event pixels (from the top-left, y down).
     platform::Vector2 GuiPointOf(const CardMemory* card) const {
-        platform::Vector3 s = Cam()->WorldToScreenPoint(card->transform().position());
-        return {s.x, t.backend.ScreenSize().y - s.y};
+        return Cam()->Projection().WorldToGui(card->transform().position());
     }
     // A tap takes two frames: the press, then the release that becomes the tap.
     void Tap(platform::Vector2 guiPoint) {

@@ -102,7 +102,7 @@ TEST(Overlay, ATapOnTheExitButtonNeverTurnsACardBeneathIt) {
     // Find a card under the exit button, if the layout puts one there; else put one there.
     Rect exit = g.game->rectExitForTests();
     CardMemory* under = g.Cards()[0];
-    platform::Vector3 world = g.Cam()->ScreenToWorldPoint({Centre(exit).x, g.t.backend.ScreenSize().y - Centre(exit).y, 0});
+    platform::Vector3 world = g.Cam()->Projection().GuiToWorld(Centre(exit), 0);
     under->transform().SetPosition({world.x, world.y, under->transform().position().z});
     ASSERT_FALSE(under->IsOpen());
     g.Tap(Centre(exit));

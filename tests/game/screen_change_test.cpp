@@ -17,11 +17,9 @@ namespace {
 // A card's rectangle on the screen, in GUI pixels.
 Rect CardOnScreen(const GameScene& g, const CardMemory* c) {
     platform::Rect b = c->backSprite()->bounds();
-    auto* cam = g.Cam();
-    const float H = g.t.backend.ScreenSize().y;
-    platform::Vector3 a = cam->WorldToScreenPoint({b.x, b.y + b.height, 0});
-    platform::Vector3 z = cam->WorldToScreenPoint({b.x + b.width, b.y, 0});
-    return {a.x, H - a.y, z.x - a.x, a.y - z.y};
+    const platform::CameraProjection view = g.Cam()->Projection();
+    platform::Vector2 a = view.WorldToGui({b.x, b.y + b.height, 0}), z = view.WorldToGui({b.x + b.width, b.y, 0});
+    return {a.x, a.y, z.x - a.x, z.y - a.y};
 }
 
 bool Inside(const Rect& inner, const Rect& outer, float slack = 0.5f) {

@@ -81,13 +81,12 @@ std::vector<Rect> CardsOnScreen(Look& l) {
     auto* cam = l.engine->FindObjectOfType<platform::Camera>();
     // Under a dialog the table takes no taps: its cards are no controls then.
     if (!game || !cam || !game->IsInteractable()) return out;
-    const float H = l.backend.ScreenSize().y;
+    const platform::CameraProjection view = cam->Projection();
     for (auto& c : game->Cards()) {
         if (!c) continue;
         Rect b = c->backSprite()->bounds();
-        auto a = cam->WorldToScreenPoint({b.x, b.y + b.height, 0});
-        auto z = cam->WorldToScreenPoint({b.x + b.width, b.y, 0});
-        out.push_back({a.x, H - a.y, z.x - a.x, a.y - z.y});
+        auto a = view.WorldToGui({b.x, b.y + b.height, 0}), z = view.WorldToGui({b.x + b.width, b.y, 0});
+        out.push_back({a.x, a.y, z.x - a.x, z.y - a.y});
     }
     return out;
 }

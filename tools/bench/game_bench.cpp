@@ -35,8 +35,7 @@ public:
             last_ = nullptr;
             return;
         }
-        platform::Vector3 s = cam->WorldToScreenPoint(target->transform().position());
-        b_.backend.Tap({s.x, b_.backend.ScreenSize().y - s.y});
+        b_.backend.Tap(cam->Projection().WorldToGui(target->transform().position()));
         // After a pair the next tap starts a new one.
         if (last_ && last_->IsOpen()) last_ = nullptr;
         else last_ = target;
