@@ -206,6 +206,9 @@ std::optional<int> Game::Start() {
     platform::Log::Info("Assets from " + from);
     eo.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
     eo.seed = o.seed;
+    // The launch counter changes on every start: its write (and fsync) must not hold up the
+    // first frame.
+    eo.writePrefsInBackground = true;
 
     // A size asked for on the command line is the player's choice of window size already.
     const bool windowChosen = o.width != 0;

@@ -62,6 +62,7 @@ Engine::Engine(Backend& backend, EngineOptions options) : backend_(backend), opt
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
     prefs_ = std::make_unique<Prefs>(options_.dataDir / "prefs.json");
+    if (options_.writePrefsInBackground) prefs_->WriteInBackground();
     localization_ = std::make_unique<Localization>(options_.assetDirs, *prefs_);
     gui_ = std::make_unique<GUI>();
     active_ = std::make_unique<Scene>();

@@ -49,6 +49,9 @@ struct EngineOptions {
     std::vector<std::filesystem::path> assetDirs;  // searched in order
     std::filesystem::path dataDir;                 // preferences and save files
     uint32_t seed = 0;                             // 0: seeded from the clock
+    // Preferences are written on a thread of their own (the game's loop), rather than before
+    // the setter returns (tests that read the file at once).
+    bool writePrefsInBackground = false;
 };
 
 class Engine {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstring>
+#include <system_error>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -87,20 +88,22 @@ private:
 
 }  // namespace
 
-Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { values_ = Load(false); }
+Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { values_ = Load(file_, false); }
 
-std::map<std::string, Prefs::Value> Prefs::Load(bool quiet) const {
+Prefs::~Prefs() { Flush(); }
+
+std::map<std::string, Prefs::Value> Prefs::Load(const std::filesystem::path& file, bool quiet) {
     std::map<std::string, Value> v;
     std::string text, err;
     nlohmann::json j;
-    if (!ReadPrefsFile(file_, text, err)) {
-        if (!quiet) Log::Error("Preferences file " + file_.string() + " cannot be read (" + err + "); starting with empty preferences");
+    if (!ReadPrefsFile(file, text, err)) {
+        if (!quiet) Log::Error("Preferences file " + file.string() + " cannot be read (" + err + "); starting with empty preferences");
         return v;
     }
     if (text.empty() && err.empty()) return v;
     if (!ParseJsonText(text, j, err) || !j.is_object()) {
         if (!quiet)
-            Log::Error("Preferences file " + file_.string() + " is corrupt (" +
+            Log::Error("Preferences file " + file.string() + " is corrupt (" +
                        (err.empty() ? std::string("the file does not hold a JSON object") : err) +
                        "); starting with empty preferences");
         return v;
@@ -112,7 +115,7 @@ std::map<std::string, Prefs::Value> Prefs::Load(bool quiet) const {
         else if (x.is_string())
             v[k] = x.get<std::string>();
         else if (!quiet)
-            Log::Error("Preferences file " + file_.string() + ": the value of '" + k + "' (" + JsonForMessage(x, 60) +
+            Log::Error("Preferences file " + file.string() + ": the value of '" + k + "' (" + JsonForMessage(x, 60) +
                        ") is neither a whole number nor a text; that key is left out");
     }
     return v;
@@ -171,14 +174,67 @@ void Prefs::DeleteAll() {
     Write();
 }
 
+void Prefs::WriteInBackground() {
+#ifndef __EMSCRIPTEN__
+    background_ = true;
+#endif
+}
+
+void Prefs::Flush() {
+    if (!writing_.valid()) return;
+    Outcome outcome = writing_.get();
+    TakeIn(outcome, inFlight_);
+    inFlight_ = {};
+}
+
 void Prefs::Write() {
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
-    FileLock lock(file_);
-    // What another copy of the game wrote meanwhile stays, except where this one changed it.
-    auto merged = cleared_ ? std::map<std::string, Value>{} : Load(true);
+    Flush();  // one write at a time, in order
+    Changes changes;
+    changes.cleared = cleared_;
+    for (auto& k : changed_) {
+        auto it = values_.find(k);
+        changes.keys[k] = it != values_.end() ? std::optional<Value>(it->second) : std::nullopt;
+    }
+    changed_.clear();
+    cleared_ = false;
+    if (background_) {
+        try {
+            writing_ = std::async(std::launch::async, [file = file_, changes] { return WriteChanges(file, changes); });
+            inFlight_ = std::move(changes);
+            return;
+        } catch (const std::system_error&) {
+            // No thread to be had: written here instead.
+        }
+    }
+    TakeIn(WriteChanges(file_, changes), changes);
+}
+
+void Prefs::TakeIn(const Outcome& outcome, const Changes& written) {
+    if (!outcome) {
+        // The changes stay pending for the next write; later ones already are.
+        for (auto& [k, v] : written.keys) changed_.insert(k);
+        cleared_ = cleared_ || written.cleared;
+        return;
+    }
+    ++writes_;
+    if (cleared_) return;  // DeleteAll since: nothing of the file's counts any more
+    // What another copy of the game wrote meanwhile shows here too.
+    auto merged = *outcome;
     for (auto& k : changed_) {
         if (auto it = values_.find(k); it != values_.end()) merged[k] = it->second;
+        else merged.erase(k);
+    }
+    values_ = std::move(merged);
+}
+
+Prefs::Outcome Prefs::WriteChanges(const std::filesystem::path& file, const Changes& changes) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    FileLock lock(file);
+    // What another copy of the game wrote meanwhile stays, except where this one changed it.
+    auto merged = changes.cleared ? std::map<std::string, Value>{} : Load(file, true);
+    for (auto& [k, v] : changes.keys) {
+        if (v) merged[k] = *v;
         else merged.erase(k);
     }
     nlohmann::json j = nlohmann::json::object();
@@ -187,16 +243,12 @@ void Prefs::Write() {
         else j[k] = std::get<std::string>(v);
     }
     try {
-        Files::WriteAllText(file_, j.dump(2) + "\n");
+        Files::WriteAllText(file, j.dump(2) + "\n");
     } catch (const FileError& e) {
-        // The changes stay pending for the next write.
-        Log::Error("Preferences could not be written to " + file_.string() + " (" + e.what() + ")");
-        return;
+        Log::Error("Preferences could not be written to " + file.string() + " (" + e.what() + ")");
+        return std::nullopt;
     }
-    values_ = std::move(merged);
-    changed_.clear();
-    cleared_ = false;
-    ++writes_;
+    return merged;
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
+#include <future>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -13,12 +15,20 @@ namespace platform {
 // not read well is logged and left out; the other keys are kept. Two copies of the game may
 // share the file: a write takes a lock, reads the file again and changes only the keys this
 // store changed since its last write. Setting a value to what it already is writes nothing.
+//
+// The game's store writes on a thread of its own (WriteInBackground): a write's fsync can take
+// tens of milliseconds on a busy disk, and the launch counter changes on every start, before
+// the first frame. The values change at once; the writes follow one after another, each as
+// safe as ever, and Flush (or the destructor) waits for the last.
 class Prefs {
 public:
     // A larger file is not a preference file (the real one is well under a kilobyte).
     static constexpr size_t kMaxFileBytes = 1 << 20;
 
     explicit Prefs(std::filesystem::path file);
+    ~Prefs();
+    Prefs(const Prefs&) = delete;
+    Prefs& operator=(const Prefs&) = delete;
 
     int GetInt(const std::string& key, int def = 0) const;
     std::string GetString(const std::string& key, const std::string& def = "") const;
@@ -33,14 +43,35 @@ public:
     // Written through already; kept for callers that want to say so.
     void Save() { Write(); }
     const std::filesystem::path& path() const { return file_; }
+    // Writes done (in the background: done and taken in by Flush or the next write).
     int writeCount() const { return writes_; }
+
+    // From now on each write runs on a thread of its own (in the browser build, which has
+    // no threads, writes stay as they are).
+    void WriteInBackground();
+    // Waits for a background write to end. One that failed leaves its changes pending, as a
+    // failed write always does.
+    void Flush();
 
 private:
     using Value = std::variant<int, std::string>;
-    // The file's keys; faults are logged unless quiet.
-    std::map<std::string, Value> Load(bool quiet) const;
+    // What one write puts in the file: the keys changed (a key without a value is deleted)
+    // over what the file holds then, or over nothing after DeleteAll.
+    struct Changes {
+        std::map<std::string, std::optional<Value>> keys;
+        bool cleared = false;
+    };
+    // The file's keys afterwards, or nothing when it could not be written.
+    using Outcome = std::optional<std::map<std::string, Value>>;
+    static std::map<std::string, Value> Load(const std::filesystem::path& file, bool quiet);
+    static Outcome WriteChanges(const std::filesystem::path& file, const Changes& changes);
     void Write();
+    // Takes in what a write found in the file, except where this store changed since.
+    void TakeIn(const Outcome& outcome, const Changes& written);
     std::filesystem::path file_;
+    bool background_ = false;
+    std::future<Outcome> writing_;
+    Changes inFlight_;
     std::map<std::string, Value> values_;
     std::set<std::string> changed_;  // set or deleted since the last write
     bool cleared_ = false;           // DeleteAll since the last write
