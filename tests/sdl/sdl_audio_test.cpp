@@ -36,6 +36,7 @@ protected:
         ClipInfo c = backend->LoadAudio(p.string());
         EXPECT_GE(c.id, 0);
         EXPECT_NEAR(c.lengthSeconds, seconds, 0.01f);
+        backend->WaitForSoundDevice();  // and for the sound, read in the background
         return c.id;
     }
     int clips = 0;
@@ -162,11 +163,10 @@ TEST(SilentAudio, EverythingIsANoOp) {
 }  // namespace
 
 
-TEST_F(AudioTest, ALongTrackIsReadInTheBackgroundAndStartsWhenItIsIn) {
-    // Over the background-load size: 13 s of 44.1 kHz mono.
+TEST_F(AudioTest, ASoundIsReadInTheBackgroundAndStartsWhenItIsIn) {
+    // Long enough to take a while to read: 13 s of 44.1 kHz mono.
     auto path = dir / "long.wav";
     WriteWav(path, 13.f);
-    ASSERT_GE(long(fs::file_size(path)), platform::sdl::Mixer::kBackgroundLoadBytes);
     auto info = backend->LoadAudio(path.string());
     ASSERT_GE(info.id, 0);
     EXPECT_NEAR(info.lengthSeconds, 13.f, 0.01f) << "the length is known at once, from the header";
@@ -235,6 +235,30 @@ TEST_F(AudioTest, TracksStreamOneAtATime) {
     EXPECT_TRUE(backend->IsSourcePlaying(3));
     backend->StopSource(3);
     EXPECT_FALSE(backend->IsSourcePlaying(3));
+}
+
+// A tap's click asked for while its sound is still being read is heard when it is in.
+TEST_F(AudioTest, AOneShotAskedForWhileItsSoundIsReadPlaysWhenItIsIn) {
+    auto path = dir / "click.wav";
+    WriteWav(path, 13.f);
+    auto info = backend->LoadAudio(path.string());
+    ASSERT_GE(info.id, 0);
+    backend->PlayOneShot(4, info.id, 1);
+    EXPECT_TRUE(PollUntil(*backend, [] { return Mix_Playing(-1) == 1; }));
+    EXPECT_FALSE(backend->IsSourcePlaying(4)) << "a one-shot is not the source's clip";
+
+    // Stopping the source's one-shots also drops one that is still waiting for its sound.
+    backend->StopOneShots(4);
+    auto path2 = dir / "click2.wav";
+    WriteWav(path2, 13.f);
+    auto info2 = backend->LoadAudio(path2.string());
+    backend->PlayOneShot(5, info2.id, 1);
+    backend->StopOneShots(5);
+    backend->WaitForSoundDevice();
+    SDL_Delay(50);
+    std::vector<platform::InputEvent> events;
+    backend->PollEvents(events);
+    EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(AudioTest, ADamagedTrackIsRefusedAtLoad) {

@@ -81,7 +81,7 @@ bool Mixer::Settled() {
         return true;
     }
     for (auto& c : clips_)
-        if (c.chunkWanted) LoadChunk(c, true);  // a frame is waiting: read them alongside
+        if (c.chunkWanted) LoadChunk(c);
     return true;
 }
 
@@ -90,6 +90,8 @@ void Mixer::WaitUntilSettled() {
         while (!openerDone_.load(std::memory_order_acquire)) std::this_thread::yield();
     }
     Settled();
+    for (auto& c : clips_)
+        if (c.loading.valid()) c.loading.wait();
     Poll();
 }
 
@@ -109,17 +111,9 @@ Mixer::~Mixer() {
     // ends: closing it waits for SDL's audio thread to finish a buffer (see the header).
 }
 
-void Mixer::LoadChunk(Clip& c, bool inBackground) {
+void Mixer::LoadChunk(Clip& c) {
     c.chunkWanted = false;
-    std::error_code ec;
-    auto bytes = std::filesystem::file_size(c.path, ec);
-    std::string path = c.path;
-    if (inBackground || (!ec && bytes >= uintmax_t(kBackgroundLoadBytes))) {
-        c.loading = OffThread([path] { return Mix_LoadWAV(path.c_str()); });
-    } else {
-        c.chunk = Mix_LoadWAV(path.c_str());
-        if (!c.chunk) Log::Error("A sound could not be read: " + path + " (" + Mix_GetError() + ")");
-    }
+    c.loading = OffThread([path = c.path] { return Mix_LoadWAV(path.c_str()); });
 }
 
 bool Mixer::TakeMusic(Clip& c) const {
@@ -145,8 +139,7 @@ ClipInfo Mixer::Load(const std::string& path) {
     if (info.kind == AudioFileKind::OggVorbis) {
         c.streamed = true;
     } else if (open_) {
-        LoadChunk(c, false);
-        if (!c.chunk && !c.loading.valid()) return {};
+        LoadChunk(c);  // its header was read: a file the decoder then refuses is logged when it is
     } else if (!settled_) {
         c.chunkWanted = true;  // read when the device is in
     }
@@ -159,7 +152,7 @@ Mix_Chunk* Mixer::Chunk(int clip) const {
     Clip& c = clips_[size_t(clip)];
     if (!c.chunk && c.loading.valid() && c.loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         c.chunk = c.loading.get();
-        if (!c.chunk) Log::Error(std::string("A sound could not be read: ") + Mix_GetError());
+        if (!c.chunk) Log::Error("A sound could not be read: " + c.path);
     }
     return c.chunk;
 }
@@ -173,6 +166,18 @@ bool Mixer::IsLoading(int clip) const {
 
 void Mixer::Poll() {
     if (!Settled()) return;
+    if (!pendingShots_.empty()) {
+        auto shots = std::move(pendingShots_);
+        pendingShots_.clear();
+        const Uint32 now = SDL_GetTicks();
+        for (const auto& p : shots) {
+            if (IsLoading(p.clip)) {
+                if (now - p.askedAt <= kShotPatienceMs) pendingShots_.push_back(p);
+            } else if (now - p.askedAt <= kShotPatienceMs) {
+                PlayOneShot(p.source, p.clip, p.volume);
+            }
+        }
+    }
     for (auto& [id, s] : sources_) {
         if (s.waitingClip < 0 || IsLoading(s.waitingClip)) continue;
         int clip = s.waitingClip;
@@ -203,6 +208,10 @@ int Mixer::FreeChannel() {
 
 void Mixer::PlayOneShot(int source, int clip, float volume) {
     if (!Settled()) return;  // a click before the device is in goes unheard
+    if (IsLoading(clip)) {
+        pendingShots_.push_back({source, clip, volume, SDL_GetTicks()});
+        return;
+    }
     // The engine hands over the final volume (the source's volume times the shot's scale).
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return;
@@ -216,6 +225,7 @@ void Mixer::PlayOneShot(int source, int clip, float volume) {
 
 void Mixer::StopOneShots(int source) {
     if (!Settled() || !open_) return;
+    std::erase_if(pendingShots_, [source](const PendingShot& p) { return p.source == source; });
     for (size_t ch = 0; ch < shotSource_.size(); ++ch)
         if (shotSource_[ch] == source && !owned_[ch]) {
             Mix_HaltChannel(int(ch));

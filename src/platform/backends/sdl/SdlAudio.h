@@ -8,7 +8,9 @@
 // The device is opened on a thread of its own, and never shut down on the main thread: with
 // SDL's ALSA driver both wait on its hot-plug thread, which sleeps in 100 ms steps. Until the
 // device is in, sources that are asked to play wait for it (and count as playing), and one-shots
-// are dropped. SDL's audio stays started for the rest of the process, even when no device
+// are dropped. Sounds are read on threads of their own too (a scene brings a dozen, and the
+// first frame need not wait for them): a source asked to play one waits for it, and a one-shot
+// asked for meanwhile plays when it is in, unless that took over kShotPatienceMs. SDL's audio stays started for the rest of the process, even when no device
 // opened, and an open device stays open, silent, after the mixer goes; the next backend
 // reuses both.
 #include <SDL.h>
@@ -34,7 +36,8 @@ public:
 
     // Whether the device is open; false until it is in, and for good when none opened.
     bool open() const { return open_; }
-    // Blocks until the device is open or has been given up. For tests and tools.
+    // Blocks until the device is open or has been given up, and the sounds asked for so far
+    // are read. For tests and tools.
     void WaitUntilSettled();
     ClipInfo Load(const std::string& path);
     void PlayOneShot(int source, int clip, float volume);
@@ -49,9 +52,9 @@ public:
     void Poll();
 
     static constexpr int kChannels = 32;
-    // Files at least this long (music) are read on a thread of their own, so a scene that
-    // brings its music does not wait for it; the source starts when it is in.
-    static constexpr long kBackgroundLoadBytes = 1 << 20;
+    // A one-shot whose sound is not read yet is played later only within this time: a click
+    // heard long after the tap would be wrong.
+    static constexpr Uint32 kShotPatienceMs = 300;
 
 private:
     struct Clip {
@@ -65,6 +68,11 @@ private:
         bool openFailed = false;
         bool chunkWanted = false;    // a WAV read once the device is in
     };
+    struct PendingShot {
+        int source, clip;
+        float volume;
+        Uint32 askedAt;  // SDL_GetTicks
+    };
     struct Source {
         int channel = -1;
         float volume = 1;
@@ -75,7 +83,7 @@ private:
     bool Settled();  // takes in the opening's outcome once it is known
     void OpenDevice();  // on the opener thread
     bool Valid(int clip) const { return clip >= 0 && clip < int(clips_.size()); }
-    void LoadChunk(Clip& c, bool inBackground);
+    void LoadChunk(Clip& c);
     bool TakeMusic(Clip& c) const;  // whether the stream is open, taking it in when it just opened
     void StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume);
     void StartStream(int source, Clip& clip, bool loop, float volume);
@@ -96,6 +104,7 @@ private:
     std::vector<bool> owned_;  // channels kept by a source
     int streamOwner_ = -1;     // the source whose track is the music stream, or -1
     std::vector<int> shotSource_;  // the source of each channel's last one-shot (0: none)
+    std::vector<PendingShot> pendingShots_;  // asked for while their sounds were being read
 };
 
 }  // namespace platform::sdl
