@@ -161,7 +161,10 @@ void WebLinks::RefreshLinkSettings(platform::Component* component) {
         std::string key = s.key;
         ConfigLoader::GetValueForKeyAsync(
             s.key, *field,
-            [field, isLink, key](const std::string& value) {
+            [field, isLink, key, builtIn = *field](const std::string& value) {
+                // Without the file the built-in value comes back (empty for a store we are not
+                // in): that is no remote value to complain of.
+                if (value == builtIn) return;
                 if (isLink && !IsAllowedAddress(value)) {
                     platform::Log::Error("WebLinks: the remote value of " + key + " is not an https, http, mailto or market link; "
                                          "the built-in one stays");

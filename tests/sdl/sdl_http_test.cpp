@@ -4,8 +4,12 @@
 
 #include "HttpTestServer.h"
 #include "SdlTestSupport.h"
+#include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/WebFetch.h"
+#include "services/ConfigLoader.h"
+#include "services/PublisherSettings.h"
+#include "services/WebLinks.h"
 
 namespace {
 
@@ -185,6 +189,71 @@ TEST_F(SdlHttpTest, FramesDoNotWaitForTheDownload) {
     ASSERT_TRUE(*done);
     EXPECT_GT(frames, 20) << "the download should take about a second of frames";
     EXPECT_LT(longestMs, 50.0) << "a sanity bound, not a speed goal";
+}
+
+// A machine without the download library: the game still starts, one warning says why, the
+// remote settings keep their built-in values and every later download fails with the reason.
+TEST(SdlHttpWithoutTheLibrary, TheGameStartsAndTheRemoteSettingsFallBack) {
+    using platform::Log;
+    using platform::LogLevel;
+    UseTestDrivers();
+    Log::SetStderr(false);
+    Log::ClearCapture();
+    fs::path dir = MakeTempDir();
+    const std::string missing = "libcastle-pairs-no-such-download-library.so.4";
+    {
+        platform::SdlOptions so;
+        so.width = 320;
+        so.height = 240;
+        so.httpLibrary = missing;
+        std::string error;
+        auto b = platform::SdlBackend::Create(so, error);
+        ASSERT_TRUE(b) << error;
+        platform::EngineOptions eo;
+        eo.assetDirs = {PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};
+        eo.dataDir = dir / "data";
+        platform::Engine engine(*b, eo);
+        ASSERT_TRUE(engine.LoadScene("StartScreen"));
+        auto* host = engine.CreateObject("ConfigHost")->AddComponent<platform::AudioSource>();
+        pairs::ConfigLoader::UseSource("https://config.invalid/apps/", WebFetchOptions{});  // never the publisher's
+        pairs::WebLinks::RefreshLinkSettings(host);
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!pairs::ConfigLoader::hasLoaded && std::chrono::steady_clock::now() < end) {
+            engine.Step(1.f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(pairs::ConfigLoader::hasLoaded) << "the failed load must still end";
+        EXPECT_EQ(pairs::WebLinks::WEBSITE, std::string(pairs::publisher::WEBSITE));
+        EXPECT_EQ(pairs::WebLinks::FEEDBACK_EMAIL, std::string(pairs::publisher::SUPPORT_EMAIL));
+        EXPECT_EQ(Log::CountContaining("Downloads are off: " + missing + " could not be loaded", LogLevel::Warning), 1);
+
+        // A later download fails at once with the reason, and says nothing new.
+        auto result = std::make_shared<std::optional<WebFetchResult>>();
+        WebFetch::GetAsync("https://config.invalid/other.txt", WebFetchOptions{},
+                           [result](const WebFetchResult& r) { *result = r; });
+        end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (!*result && std::chrono::steady_clock::now() < end) {
+            engine.Step(1.f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(*result);
+        EXPECT_FALSE((*result)->ok);
+        EXPECT_NE((*result)->error.find("could not be loaded"), std::string::npos) << (*result)->error;
+        EXPECT_EQ(Log::CountContaining("Downloads are off", LogLevel::Warning), 1);
+        // The game goes on: every frame is presented (a first start moves on to choosing a language).
+        auto presented = [&] { return b->Stats().framesDrawn + b->Stats().framesSkipped; };
+        const auto before = presented();
+        for (int i = 0; i < 10; ++i) engine.Step(1.f / 60);
+        EXPECT_EQ(presented() - before, 10u);
+        // One error: the settings could not be loaded. The built-in values that stand in are
+        // not complained of as bad remote ones.
+        for (const auto& e : Log::Captured())
+            if (e.level == LogLevel::Error && e.text.find("could not be loaded") == std::string::npos)
+                ADD_FAILURE() << "logged: " << e.text;
+        EXPECT_EQ(Log::Count(LogLevel::Error), 1);
+    }
+    Log::SetStderr(true);
+    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -110,6 +110,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
     gBackendAlive = true;  // from here the destructor cleans up
     // The sound device opens on a thread of its own while the window is made.
     b->mixer_ = std::make_unique<sdl::Mixer>();
+    b->httpLibrary_ = o.httpLibrary;
     b->maxFps_ = o.maxFps > 0 ? std::min(o.maxFps, 1000) : 60;
     b->windowed_ = {o.width > 0 ? o.width : 960, o.height > 0 ? o.height : 640};
     b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, b->windowed_.width,
@@ -689,7 +690,11 @@ void SdlBackend::SetSourceVolume(int source, float volume) { mixer_->SetVolume(s
 
 void SdlBackend::HttpGet(const std::string& url, const WebFetchOptions& options, std::shared_ptr<MainThreadQueue> deliverTo,
                          HttpCallback done) {
+#ifdef __EMSCRIPTEN__
     if (!http_) http_ = std::make_unique<sdl::HttpClient>();
+#else
+    if (!http_) http_ = std::make_unique<sdl::HttpClient>(httpLibrary_);
+#endif
     http_->Get(url, options, std::move(deliverTo), std::move(done));
 }
 

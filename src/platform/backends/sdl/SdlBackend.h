@@ -26,6 +26,9 @@ struct SdlOptions {
     int maxFps = 60;
     // Where rasterised pictures are kept between runs; empty: nowhere.
     std::string rasterCacheDir;
+    // The desktop's download library, loaded at the first download (tests name one that is
+    // not there).
+    std::string httpLibrary = "libcurl.so.4";
 };
 
 // Counters for diagnostics and tests.
@@ -144,6 +147,7 @@ private:
     std::unique_ptr<sdl::TextEngine> text_;
     std::unique_ptr<sdl::Mixer> mixer_;
     std::unique_ptr<sdl::HttpClient> http_;  // made at the first download
+    std::string httpLibrary_;
     SdlStats stats_;
 
 #ifdef __EMSCRIPTEN__

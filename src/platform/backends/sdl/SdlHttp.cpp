@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <map>
 
 #include "platform/Log.h"
 
@@ -30,13 +31,16 @@ bool Bind(void* lib, const char* name, F& fn, std::string& error) {
     return fn != nullptr;
 }
 
-CurlApi LoadCurl() {
+CurlApi LoadCurl(const std::string& library) {
     CurlApi api;
-    void* lib = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!lib) lib = dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib && library == CurlHttp::kLibrary) lib = dlopen("libcurl.so", RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
         const char* why = dlerror();
-        api.error = std::string("the download library could not be loaded (") + (why ? why : "libcurl.so.4") + ")";
+        api.error = "the download library could not be loaded (" + std::string(why ? why : library.c_str()) + ")";
+        // Said once: every download fails the same way from here on, and the game goes on.
+        Log::Warning("Downloads are off: " + library + " could not be loaded; the game runs without them (" +
+                     std::string(why ? why : "no reason given") + ")");
         return api;
     }
     CURLcode (*global_init)(long) = nullptr;
@@ -48,13 +52,18 @@ CurlApi LoadCurl() {
     Bind(lib, "curl_easy_cleanup", api.easy_cleanup, api.error);
     Bind(lib, "curl_easy_strerror", api.easy_strerror, api.error);
     if (api.error.empty() && global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) api.error = "the download library did not start";
+    if (!api.error.empty()) Log::Warning("Downloads are off: " + api.error);
     return api;  // the library stays loaded for the rest of the process
 }
 
-// Loaded once, by the first worker that needs it; the others wait for it.
-const CurlApi& Curl() {
-    static const CurlApi api = LoadCurl();
-    return api;
+// Loaded once a process, by the first worker that needs it; the others wait for it.
+const CurlApi& Curl(const std::string& library) {
+    static std::mutex mutex;
+    static std::map<std::string, CurlApi> loaded;
+    std::lock_guard lock(mutex);
+    auto it = loaded.find(library);
+    if (it == loaded.end()) it = loaded.emplace(library, LoadCurl(library)).first;
+    return it->second;
 }
 
 struct Transfer {
@@ -86,8 +95,8 @@ long Millis(std::chrono::milliseconds d) { return long(std::max<std::chrono::mil
 
 // Runs on the worker thread. False when the transfer was abandoned (nobody is waiting for
 // the answer any more).
-bool Download(const std::string& url, const WebFetchOptions& options, Transfer& t, HttpResponse& r) {
-    const CurlApi& c = Curl();
+bool Download(const std::string& library, const std::string& url, const WebFetchOptions& options, Transfer& t, HttpResponse& r) {
+    const CurlApi& c = Curl(library);
     if (!c.error.empty()) {
         r.error = c.error;
         return true;
@@ -147,13 +156,14 @@ void CurlHttp::Get(const std::string& url, const WebFetchOptions& options, std::
     std::lock_guard lock(mutex_);
     ReapFinished();
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread t([url, options, queue = std::move(deliverTo), done = std::move(done), stopping = stopping_, finished]() mutable {
+    std::thread t([library = library_, url, options, queue = std::move(deliverTo), done = std::move(done), stopping = stopping_,
+                   finished]() mutable {
         Transfer tr;
         tr.maxBody = options.maxBodyBytes;
         tr.queue = queue;
         tr.stopping = stopping;
         HttpResponse r;
-        if (Download(url, options, tr, r)) {
+        if (Download(library, url, options, tr, r)) {
             // Refused once the engine is gone; done then never runs.
             queue->Post([done = std::move(done), r = std::move(r)]() mutable { done(std::move(r)); });
         }

@@ -16,7 +16,10 @@ namespace platform::sdl {
 
 class CurlHttp {
 public:
-    CurlHttp() = default;
+    static constexpr const char* kLibrary = "libcurl.so.4";
+    // The library is loaded when the first download starts; when it can't be, a warning says
+    // so once and every download fails with the reason.
+    explicit CurlHttp(std::string library = kLibrary) : library_(std::move(library)) {}
     ~CurlHttp();
     CurlHttp(const CurlHttp&) = delete;
     CurlHttp& operator=(const CurlHttp&) = delete;
@@ -31,6 +34,7 @@ private:
     };
     void ReapFinished();
 
+    std::string library_;
     std::shared_ptr<std::atomic<bool>> stopping_ = std::make_shared<std::atomic<bool>>(false);
     mutable std::mutex mutex_;
     std::vector<Worker> workers_;
