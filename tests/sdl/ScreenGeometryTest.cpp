@@ -18,6 +18,7 @@
 #include "game/GameMemory.h"
 #include "gui/GUIScale.h"
 #include "localization/LanguageUtils.h"
+#include "menus/Cutscene.h"
 #include "menus/PagedFlowMenu.h"
 #include "platform/Gui.h"
 #include "platform/Prefs.h"
@@ -160,6 +161,20 @@ bool OpenMenuPage(Look& l, const char* scene, int page) {
     return true;
 }
 
+// The story on the given line (0 the first), stepped to with its next button.
+bool OpenStoryLine(Look& l, int line) {
+    if (!LoadAndSettle(l, "Story")) return false;
+    for (int i = 0; i < line; ++i) {
+        auto* story = l.engine->FindObjectOfType<pairs::Cutscene>();
+        if (!story) return false;
+        const Rect next = story->RectNext();
+        l.backend.Tap({next.x + next.width / 2, next.y + next.height / 2});
+        l.Frames(3);
+    }
+    auto* story = l.engine->FindObjectOfType<pairs::Cutscene>();
+    return story && story->CurLine() == line;
+}
+
 struct ScreenCase {
     std::string name;
     std::function<bool(Look&)> open;
@@ -202,6 +217,8 @@ std::vector<ScreenCase> AllScreens() {
     for (int page = 0; page < 4; ++page)
         out.push_back({"language page " + std::to_string(page + 1),
                        [page](Look& l) { return OpenMenuPage(l, "LanguageSetup", page); }});
+    for (int line = 0; line < 4; ++line)
+        out.push_back({"story, line " + std::to_string(line + 1), [line](Look& l) { return OpenStoryLine(l, line); }});
     return out;
 }
 
@@ -283,7 +300,7 @@ TEST_P(TightestSizes, EveryLanguagesTextsFitTheirBoxes) {
     // The screens with texts that differ by language (language names are the same in all).
     CheckScreens(languages, {GetParam()}, p,
                  {"start screen", "gate", "survey", "resolution screen", "game, 12 cards", "game, help",
-                  "difficulty page 1"});
+                  "difficulty page 1", "story, line 1", "story, line 2", "story, line 3", "story, line 4"});
     EXPECT_TRUE(p.list.empty()) << p.list.size() << " problems:\n" << Report(p);
 }
 
