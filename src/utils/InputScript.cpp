@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Log.h"
+
 namespace pairs {
 
 using platform::InputEvent;
@@ -108,6 +110,19 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
 std::vector<InputEvent> InputScript::EventsAt(long frame) const {
     auto it = events_.find(frame);
     return it == events_.end() ? std::vector<InputEvent>{} : it->second;
+}
+
+platform::ClipInfo ScriptedBackend::LoadAudio(const std::string& p) {
+    platform::ClipInfo info = inner_.LoadAudio(p);
+    if (info.id >= 0) clipPaths_[info.id] = p;
+    return info;
+}
+
+void ScriptedBackend::LogSound(int source, int clip) const {
+    auto it = clipPaths_.find(clip);
+    platform::Log::Info("Sound at frame " + std::to_string(frame_) + ": " +
+                        (it == clipPaths_.end() ? "clip " + std::to_string(clip) : it->second) + " on source " +
+                        std::to_string(source));
 }
 
 }  // namespace pairs

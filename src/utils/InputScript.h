@@ -31,7 +31,9 @@ private:
     std::map<long, std::vector<platform::InputEvent>> events_;
 };
 
-// Forwards to the real backend and adds the script's events to each frame's input.
+// Forwards to the real backend and adds the script's events to each frame's input. A scripted
+// run is one that is checked afterwards, so each sound it starts goes to the log too, with the
+// script's frame ("Sound at frame 42: .../voices/RU/STR_PICTURE_CAT.wav on source 7").
 class ScriptedBackend final : public platform::Backend {
 public:
     ScriptedBackend(platform::Backend& inner, InputScript script) : inner_(inner), script_(std::move(script)) {}
@@ -56,9 +58,16 @@ public:
         return inner_.MeasureText(t, s, w);
     }
     std::vector<char32_t> MissingGlyphs() const override { return inner_.MissingGlyphs(); }
-    platform::ClipInfo LoadAudio(const std::string& p) override { return inner_.LoadAudio(p); }
-    void PlayOneShot(int s, int c, float v) override { inner_.PlayOneShot(s, c, v); }
-    void PlayClip(int s, int c, bool l, float v) override { inner_.PlayClip(s, c, l, v); }
+    platform::ClipInfo LoadAudio(const std::string& p) override;
+    void PlayOneShot(int s, int c, float v) override {
+        LogSound(s, c);
+        inner_.PlayOneShot(s, c, v);
+    }
+    void PlayClip(int s, int c, bool l, float v) override {
+        LogSound(s, c);
+        inner_.PlayClip(s, c, l, v);
+    }
+    void StopOneShots(int s) override { inner_.StopOneShots(s); }
     void PauseSource(int s) override { inner_.PauseSource(s); }
     void ResumeSource(int s) override { inner_.ResumeSource(s); }
     void StopSource(int s) override { inner_.StopSource(s); }
@@ -72,9 +81,12 @@ public:
     size_t HttpRunning() const override { return inner_.HttpRunning(); }
 
 private:
+    void LogSound(int source, int clip) const;
+
     platform::Backend& inner_;
     InputScript script_;
     long frame_ = 0;
+    std::map<int, std::string> clipPaths_;
 };
 
 }  // namespace pairs

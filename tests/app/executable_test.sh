@@ -52,6 +52,35 @@ check "a language on the command line" 0 "$exe" --lang JA --window 800x480 --fra
 grep -q "Scene 'StartScreen' loaded" "$work/lang.txt" && ! grep -q "Scene 'LanguageSetup' loaded" "$work/lang.txt" \
   && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: --lang JA still went to the language screen"; sed 's/^/  | /' "$work/lang.txt"; }
 
+# A round of two cards (shown for two seconds, then the taps), played by script in a language
+# with a voice and in one without: the picture's name is said in the frame the second card opens, and praise comes after it.
+printf '50 tap 250 195\n60 tap 548 195\n' > "$work/pair.script"
+for lang in RU VI; do
+  check "a scripted pair in $lang" 0 "$exe" --window 800x480 --lang "$lang" --scene GameMemoryCards --cards 2x2 --seed 3 \
+    --fixed-step 0.05 --frames 120 --input-script "$work/pair.script" --log "$work/sounds_$lang.txt" --data-dir "$work/data_$lang"
+  python3 - "$work/sounds_$lang.txt" "$lang" <<'PY' && pass=$((pass + 1)) || fail=$((fail + 1))
+import re, sys
+log, lang = open(sys.argv[1]).read(), sys.argv[2]
+sounds = [(int(f), p) for f, p in re.findall(r"Sound at frame (\d+): (\S+) on source", log)]
+flips = [f for f, p in sounds if p.endswith("sounds/flip.wav") and f > 45]
+names = [(f, p) for f, p in sounds if "/voices/" in p and "/STR_PICTURE_" in p]
+praise = [(f, p) for f, p in sounds if "/voices/" in p and "/STR_PRAISE_" in p]
+problems = []
+if "[ERROR]" in log: problems.append("an error line")
+if len(flips) < 2: problems.append(f"the cards did not open: {flips}")
+if lang == "VI":
+    if names or praise: problems.append(f"a voice in a language without one: {names + praise}")
+else:
+    if len(names) != 1 or f"/voices/{lang}/" not in names[0][1]: problems.append(f"names said: {names}")
+    elif flips and names[0][0] != flips[1]: problems.append(f"the name at frame {names[0][0]}, the second card at {flips[1]}")
+    if len(praise) != 1 or f"/voices/{lang}/" not in praise[0][1]: problems.append(f"praise said: {praise}")
+    elif names and praise[0][0] <= names[0][0]: problems.append("praise before the name")
+if problems:
+    print(f"FAIL: the scripted pair in {lang}: " + "; ".join(problems))
+    sys.exit(1)
+PY
+done
+
 mkdir -p "$work/big"
 printf '{"window_width": 20000, "window_height": 640}\n' > "$work/big/prefs.json"
 check "a saved window size no window can have" 0 "$exe" --frames 1 --data-dir "$work/big"
