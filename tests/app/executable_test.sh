@@ -53,7 +53,8 @@ grep -q "Scene 'StartScreen' loaded" "$work/lang.txt" && ! grep -q "Scene 'Langu
   && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: --lang JA still went to the language screen"; sed 's/^/  | /' "$work/lang.txt"; }
 
 # A round of two cards (shown for two seconds, then the taps), played by script in a language
-# with a voice and in one without: the picture's name is said in the frame the second card opens, and praise comes after it.
+# with a voice and in one without: the picture's name is said in the frame the second card
+# opens, and praise comes after it.
 printf '50 tap 250 195\n60 tap 548 195\n' > "$work/pair.script"
 for lang in RU VI; do
   check "a scripted pair in $lang" 0 "$exe" --window 800x480 --lang "$lang" --scene GameMemoryCards --cards 2x2 --seed 3 \
