@@ -42,6 +42,7 @@ void GameMemory::Describe(platform::TypeBuilder<GameMemory>& t) {
     t.Field("voicePraise", &GameMemory::voicePraise, CanBeNull);
     t.Field("prefabsPictures", &GameMemory::prefabsPictures);
     t.Field("texAssistants", &GameMemory::texAssistants);
+    t.Field("assistantIdle", &GameMemory::assistantIdle, CanBeNull);
     t.PrivateField("numRows", &GameMemory::numRows);
     t.PrivateField("cards", &GameMemory::cards);
     t.PrivateField("firstOpenedCard", &GameMemory::firstOpenedCard);
@@ -424,8 +425,18 @@ bool GameMemory::IsAssistantOnTheRight() const {
     return r.width > 0 && r.x + r.width * 0.5f > engine().backend().ScreenSize().x * 0.5f;
 }
 
-void GameMemory::DrawCustomGameGUI() {
+platform::Rect GameMemory::AssistantPosed() const {
     platform::Rect r = AssistantOnScreen();
+    const platform::Animation* idle = assistantIdle.Get();
+    if (r.width <= 0 || !idle) return r;
+    const platform::Transform& pose = idle->transform();
+    float w = r.width * pose.localScale.x, h = r.height * pose.localScale.y;
+    // Grows from the middle of its feet; GUI y runs down.
+    return {r.x + (r.width - w) / 2 + pose.localPosition.x * r.width, r.yMax() - h - pose.localPosition.y * r.height, w, h};
+}
+
+void GameMemory::DrawCustomGameGUI() {
+    platform::Rect r = AssistantPosed();
     if (r.width <= 0) return;
     platform::GUI::DrawTexture(r, texAssistants[size_t(curAssistantIndex)].get());
 }

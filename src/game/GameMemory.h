@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/Game.h"
+#include "platform/Animation.h"
 #include "platform/Array.h"
 #include "platform/Math.h"
 
@@ -44,6 +45,10 @@ public:
     std::shared_ptr<platform::AudioClip> audioWrongPair;
     platform::Array<platform::Ref<Picture>> prefabsPictures;
     platform::Array<std::shared_ptr<platform::Texture>> texAssistants;
+    // The assistant's idle movement: the clips of this player move its object, and the picture
+    // is drawn with that object's pose, its feet staying put. Its position is in fractions of
+    // the picture's size (x to the right, y up), its scale multiplies the picture's.
+    platform::Ref<platform::Animation> assistantIdle;
     // Said after a won round, once the last picture's name has been said.
     platform::Ref<LocalizedRandomVoiceover> voicePraise;
 
@@ -59,6 +64,8 @@ public:
     platform::Rect TableOnScreen() const;
     // The assistant picture's rectangle this round, or an empty one when it is not drawn.
     platform::Rect AssistantOnScreen() const;
+    // The same rectangle in the pose the idle movement gives it now.
+    platform::Rect AssistantPosed() const;
 
 protected:
     void OnAwake() override;

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <map>
+#include <optional>
 
 #include "GameScene.h"
 #include "framework/GameVersion.h"
@@ -477,6 +478,47 @@ TEST(GameMemoryScene, TheAssistantIsDrawnBesideTheGridOnWideScreensOnly) {
         }
         EXPECT_EQ(ponies, c.drawn ? 1 : 0);
     }
+}
+
+// The assistant's idle movement comes from the scene's clip player: now and then it breathes
+// in, growing a little from its feet, and otherwise stands still so that the screen can rest.
+TEST(GameMemoryScene, TheAssistantBreathesNowAndThenFromItsFeet) {
+    GameScene g;  // 800 x 480: the assistant is drawn
+    auto ponyRect = [&]() -> std::optional<platform::Rect> {
+        for (auto& cmd : g.t.backend.lastFrame().commands)
+            if (cmd.texture && cmd.texture->path.find("pony_") != std::string::npos)
+                return platform::Rect{cmd.corners[0].x, cmd.corners[0].y, cmd.corners[2].x - cmd.corners[0].x,
+                                      cmd.corners[2].y - cmd.corners[0].y};
+        return std::nullopt;
+    };
+    const platform::Rect rest = g.game->AssistantOnScreen();
+    ASSERT_GT(rest.width, 0);
+    ASSERT_TRUE(g.game->assistantIdle.Get()) << "the scene gives the game its idle movement";
+
+    int still = 0, moving = 0;
+    float mostRise = 0;
+    std::vector<double> movedAt;
+    for (int i = 0; i < 250; ++i) {  // 12.5 s
+        g.Run(0.05f);
+        auto r = ponyRect();
+        ASSERT_TRUE(r) << "drawn at " << g.t.engine->time();
+        EXPECT_NEAR(r->yMax(), rest.yMax(), 0.01) << "its feet stay put";
+        EXPECT_NEAR(r->x + r->width / 2, rest.x + rest.width / 2, rest.width * 0.01) << "and it stays where it stands";
+        float rise = r->height - rest.height;
+        if (std::fabs(rise) < 1e-3f && std::fabs(r->width - rest.width) < 1e-3f) {
+            ++still;
+        } else {
+            ++moving;
+            movedAt.push_back(g.t.engine->time());
+        }
+        mostRise = std::max(mostRise, rise);
+    }
+    EXPECT_GT(mostRise, rest.height * 0.01f) << "a breath shows";
+    EXPECT_LT(mostRise, rest.height * 0.05f) << "and stays small";
+    EXPECT_GT(still, 2 * moving) << "it is still most of the time";
+    ASSERT_FALSE(movedAt.empty());
+    EXPECT_GT(movedAt.front(), 2.0) << "still while the faces are shown";
+    EXPECT_GT(movedAt.back(), movedAt.front() + 5) << "and breathes again later";
 }
 
 TEST(GameMemoryScene, TheSceneOffersEveryCardPictureSizedToFitOnTheFace) {
