@@ -37,6 +37,9 @@ inline std::unique_ptr<platform::Engine> StartTestEngine(platform::Backend& back
     return engine;
 }
 
+// The middle of a rectangle, where a finger presses a button.
+inline platform::Vector2 Middle(const platform::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
 class TestEngine {
 public:
     explicit TestEngine(std::filesystem::path dataDir = {}, int width = 800, int height = 480,
@@ -64,6 +67,13 @@ public:
     }
     void Frames(int n, float dt = 1.f / 60) {
         for (int i = 0; i < n; ++i) engine->Step(dt);
+    }
+    // A finger on the middle of r: down, up a frame later, then `frames` frames in all (two:
+    // the press and the release that makes the click; a third lets a scene load it asked for
+    // come in).
+    void TapMiddle(const platform::Rect& r, int frames = 2) {
+        backend.Tap(Middle(r));
+        Frames(frames);
     }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::filesystem::path& extraAssets() const { return extraAssets_; }

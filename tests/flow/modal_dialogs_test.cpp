@@ -41,7 +41,7 @@ void CloseAll(TestEngine& t) {
         if (auto* gate = ParentalGate::Instance()) close = gate->RectClose();
         else if (auto* survey = UserSatisfactionSurvey::Instance()) close = survey->RectClose();
         else return;
-        t.backend.Tap(Center(close));
+        t.backend.Tap(Middle(close));
         t.Frames(3);
     }
 }
@@ -63,7 +63,7 @@ Target StartScreenPlayButton() {
     Rect play = screen->LayoutForTests().at(3);
     TestEngine* e = t.get();
     return {t, e, [e, play] {
-                e->backend.Tap(Center(play));
+                e->backend.Tap(Middle(play));
                 e->Frames(3);
             },
             [e, screen] { return e->engine->activeSceneName() != "StartScreen" || (screen && screen->loadingForTests()); }};
@@ -76,7 +76,7 @@ Target MenuPage() {
     EXPECT_GE(plates.size(), 4u);
     Rect fourth = plates.at(3)->rect;  // 12 cards in 4 columns
     MenuEngine* e = m.get();
-    return {m, e, [e, fourth] { e->Tap(Center(fourth)); }, [] { return GameMemory::numCards == 12; }};
+    return {m, e, [e, fourth] { e->Tap(Middle(fourth)); }, [] { return GameMemory::numCards == 12; }};
 }
 
 Target MenuDrag() {
@@ -86,7 +86,7 @@ Target MenuDrag() {
     platform::Ref<PagedFlowMenu> menu = m->Find<PagedFlowMenu>();
     EXPECT_TRUE(menu);
     // From the middle of the page in focus towards the next page.
-    platform::Vector2 from = Center(menu->RectPageInFocus());
+    platform::Vector2 from = Middle(menu->RectPageInFocus());
     return {m, e, [e, from] { e->Drag(from, -200); },
             [menu] { return menu && (menu->ListOffset() != 0 || menu->PageInFocus() != 0); }};
 }
@@ -107,7 +107,7 @@ Target GameExitButton() {
     Rect exit = g->game->rectExitForTests();
     GameScene* s = g.get();
     return {g, &g->t, [s, exit] {
-                s->Tap(Center(exit));
+                s->Tap(Middle(exit));
                 s->t.Frames(2);
             },
             [s] { return s->t.engine->activeSceneName() != "GameMemoryCards"; }};

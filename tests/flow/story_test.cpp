@@ -37,10 +37,6 @@ public:
         }
         return false;
     }
-    void Tap(const platform::Rect& r) {
-        t.backend.Tap(Center(r));
-        t.Frames(3);
-    }
     // The cutscene on screen (the one for the screen's shape).
     Cutscene* Story() const { return t.engine->FindObjectOfType<Cutscene>(); }
     int CutscenesActive() const { return int(t.engine->FindObjectsOfType(platform::TypeOf<Cutscene>()).size()); }
@@ -48,7 +44,7 @@ public:
     void PressPlay() {
         auto* start = t.engine->FindObjectOfType<GUIStartScreen>();
         ASSERT_NE(start, nullptr);
-        Tap(start->LayoutForTests()[3]);
+        t.TapMiddle(start->LayoutForTests()[3], 3);
     }
     // The voices heard, with the sources they were played on.
     std::vector<platform::PlayedSound> VoiceSounds() const {
@@ -87,7 +83,7 @@ TEST(Story, AFreshInstallPlaysTheStoryLineByLineIntoTheDifficultyScreenAndOnlyOn
             ASSERT_FALSE(r.Voices().empty());
             EXPECT_EQ(r.Voices().back(), "voices/EN/STR_STORY_" + std::to_string(i + 1) + ".wav");
             EXPECT_NE(r.t.backend.TextsDrawn().size(), 0u);
-            r.Tap(story->RectNext());
+            r.t.TapMiddle(story->RectNext(), 3);
         }
         ASSERT_TRUE(r.WaitFor("DifficultySelection"));
         EXPECT_EQ(Errors(), 0);
@@ -111,7 +107,7 @@ TEST(Story, PreviousOnTheFirstLineAndCloseLeadBackToTheStartScreen) {
         ASSERT_TRUE(r.t.engine->LoadScene("Story"));
         r.t.Frames(2);
         ASSERT_NE(r.Story(), nullptr);
-        r.Tap(useClose ? r.Story()->RectExit() : r.Story()->RectPrev());
+        r.t.TapMiddle(useClose ? r.Story()->RectExit() : r.Story()->RectPrev(), 3);
         EXPECT_TRUE(r.WaitFor("StartScreen"));
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
@@ -203,7 +199,7 @@ TEST(Story, AScreenTurnedMidStoryKeepsTheLineInTheLayoutForTheNewShape) {
         StoryRun r(data, c.sizes[0].w, c.sizes[0].h);
         ASSERT_TRUE(r.t.engine->LoadScene("Story"));
         r.t.Frames(2);
-        for (int i = 0; i < c.line; ++i) r.Tap(r.Story()->RectNext());
+        for (int i = 0; i < c.line; ++i) r.t.TapMiddle(r.Story()->RectNext(), 3);
         ASSERT_EQ(r.Story()->CurLine(), c.line);
         const auto voicesBefore = r.VoiceSounds();
         ASSERT_EQ(voicesBefore.size(), size_t(c.line + 1));
@@ -227,7 +223,7 @@ TEST(Story, AScreenTurnedMidStoryKeepsTheLineInTheLayoutForTheNewShape) {
 
         // The last press ends the scene the story lives in: nothing of it is read after.
         const bool wasLast = c.line + 1 == story->conversation.Length();
-        r.Tap(story->RectNext());
+        r.t.TapMiddle(story->RectNext(), 3);
         bool cut = false;
         for (size_t i = stopsBefore; i < r.t.backend.oneShotStops().size(); ++i)
             cut = cut || r.t.backend.oneShotStops()[i].second == voiceSource;

@@ -38,7 +38,7 @@ namespace {
 using platform::DrawCommand;
 using platform::Json;
 using platform::Rect;
-using test::Center;
+using test::Middle;
 using test::Inside;
 using test::RectNear;
 
@@ -92,8 +92,7 @@ public:
     // A finger on the middle of a rectangle: down, up a frame later (the press), then a
     // frame that shows what the press did. `clicks`: the button plays the button sound.
     void Tap(const Rect& r, bool clicks = true) {
-        t.backend.Tap(Center(r));
-        t.Frames(3);
+        t.TapMiddle(r, 3);
         presses += clicks;
     }
     void Back() {

@@ -12,6 +12,7 @@
 #include "platform/Gui.h"
 
 using namespace pairs;
+using pairs::test::Middle;
 using pairs::test::GameFlags;
 using pairs::test::GameScene;
 using pairs::test::SceneOptions;
@@ -36,7 +37,6 @@ void ExpectDealtInPairs(const GameScene& g) {
 // Past the faces shown at the start of the first round.
 void SkipFaceUp(GameScene& g) { g.Run(2.1f); }
 
-platform::Vector2 Centre(const platform::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 }  // namespace
 
@@ -77,11 +77,11 @@ TEST(GameMemoryScene, TheFirstRoundShowsEveryFaceForTwoSecondsThenTurnsThemDownA
 TEST(GameMemoryScene, AHelpDialogOverTheFaceUpPhaseHoldsTheCardsUpInWholeSeconds) {
     GameScene g;
     g.Run(1.0f);
-    g.Tap(Centre(g.game->rectBtnQForTests()));  // the help button
+    g.Tap(Middle(g.game->rectBtnQForTests()));  // the help button
     ASSERT_TRUE(GameFlags::ShowingExplanation(*g.game));
     EXPECT_FALSE(g.game->IsInteractable());
     g.Run(2.5f);  // the dialog closes at about 3.7 s: the next whole-second check is at 4 s
-    g.Tap(Centre(Popup::RectBtnCenter()));  // the dialog's own button
+    g.Tap(Middle(Popup::RectBtnCenter()));  // the dialog's own button
     g.Run(0.05f);
     EXPECT_TRUE(GameFlags::ShowingExplanation(*g.game)) << "the dialog closes 0.1 s after its button";
     g.Run(0.1f);
@@ -385,7 +385,7 @@ TEST(GameMemoryScene, TheInstructionsDialogHoldsTheFirstRoundBackUntilItIsClosed
         if (c.roundAtOnce) continue;
         g.Run(5);
         EXPECT_FALSE(g.Timer()->isShownForTests()) << "no round yet";
-        g.Tap(Centre(Popup::RectBtnCenter()));  // the dialog's button, over the table
+        g.Tap(Middle(Popup::RectBtnCenter()));  // the dialog's button, over the table
         g.Run(0.05f);
         EXPECT_EQ(g.Sounds("new_round"), 0);
         g.Run(0.1f);
@@ -599,7 +599,7 @@ TEST(GameMemoryScene, WithoutTheAutomaticSwitchTheNextButtonStartsTheNextRound) 
     EXPECT_TRUE(nextDrawn()) << "the next button is up while the round is won";
 
     // The release on the button starts the round; it does not also turn a card beneath.
-    g.Tap(Centre(next));
+    g.Tap(Middle(next));
     EXPECT_EQ(g.Sounds("new_round"), 2);
     EXPECT_FALSE(GameFlags::RoundWon(*g.game));
     EXPECT_TRUE(g.game->IsInteractable());
@@ -618,7 +618,7 @@ TEST(GameMemoryScene, AWrongPairsTurnDownBelongsToItsOwnRound) {
     g.TapCard(a);
     g.TapCard(b);  // they would turn back a second from now
     WinWithNextButtonOnly(g);
-    g.Tap(Centre(g.game->rectBtnNextForTests()));
+    g.Tap(Middle(g.game->rectBtnNextForTests()));
     ASSERT_EQ(g.Sounds("new_round"), 2);
     int flips = g.Sounds("flip");
 

@@ -26,7 +26,6 @@ int QuadsInside(const GameScene& g, const Rect& r) {
             ++n;
     return n;
 }
-platform::Vector2 Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 }  // namespace
 
 TEST(Overlay, LayoutOnThreeScreens) {
@@ -55,7 +54,7 @@ TEST(Overlay, TheHelpDialogFreezesTheTimerAndHidesTheExitButtonAndTheInstruction
     EXPECT_TRUE(TextDrawn(g, line));
     EXPECT_EQ(QuadsInside(g, g.game->rectExitForTests()), 1);
 
-    g.Tap(Centre(g.game->rectBtnQForTests()));
+    g.Tap(Middle(g.game->rectBtnQForTests()));
     g.t.Frames(1);
     ASSERT_TRUE(GameFlags::ShowingExplanation(*g.game));
     EXPECT_TRUE(TextDrawn(g, g.game->gameExplanationForTests()));
@@ -102,10 +101,10 @@ TEST(Overlay, ATapOnTheExitButtonNeverTurnsACardBeneathIt) {
     // Find a card under the exit button, if the layout puts one there; else put one there.
     Rect exit = g.game->rectExitForTests();
     CardMemory* under = g.Cards()[0];
-    platform::Vector3 world = g.Cam()->Projection().GuiToWorld(Centre(exit), 0);
+    platform::Vector3 world = g.Cam()->Projection().GuiToWorld(Middle(exit), 0);
     under->transform().SetPosition({world.x, world.y, under->transform().position().z});
     ASSERT_FALSE(under->IsOpen());
-    g.Tap(Centre(exit));
+    g.Tap(Middle(exit));
     EXPECT_FALSE(under->IsOpen());
     EXPECT_EQ(g.OpenCount(), 0);
     g.t.Frames(2);
@@ -119,7 +118,7 @@ TEST(Overlay, TheExitButtonWorksOnAWonRound) {
     GameFlags::Win(*g.game);
     g.t.Frames(1);
     ASSERT_TRUE(GameFlags::RoundWon(*g.game));
-    g.Tap(Centre(g.game->rectExitForTests()));
+    g.Tap(Middle(g.game->rectExitForTests()));
     g.t.Frames(2);
     EXPECT_EQ(g.t.engine->activeSceneName(), "DifficultySelection");
 }
@@ -154,7 +153,7 @@ TEST(Overlay, AnExitWhoseSceneIsMissingLeavesTheGamePlayable) {
     ASSERT_TRUE(g.game);
     g.Run(2.5f);
     platform::Log::ClearCapture();
-    g.Tap(Centre(g.game->rectExitForTests()));
+    g.Tap(Middle(g.game->rectExitForTests()));
     g.t.Frames(2);
     EXPECT_EQ(g.t.engine->activeSceneName(), "GameMemoryCards");
     EXPECT_EQ(pairs::test::Errors(), 1) << "one line for the scene that could not load";

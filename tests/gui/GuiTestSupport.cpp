@@ -61,6 +61,5 @@ bool Inside(const platform::Rect& in, const platform::Rect& out) {
     return in.x >= out.x && in.y >= out.y && in.xMax() <= out.xMax() && in.yMax() <= out.yMax();
 }
 
-platform::Vector2 Center(const platform::Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 }  // namespace pairs::test

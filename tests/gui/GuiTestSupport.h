@@ -34,6 +34,5 @@ int IndexOfQuad(const platform::DrawList& l, const std::string& path);
 
 ::testing::AssertionResult RectNear(const platform::Rect& actual, const platform::Rect& expected, float tolerance = 0.01f);
 bool Inside(const platform::Rect& inner, const platform::Rect& outer);
-platform::Vector2 Center(const platform::Rect& r);
 
 }  // namespace pairs::test

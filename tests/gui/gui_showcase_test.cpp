@@ -13,7 +13,7 @@
 namespace pairs {
 namespace {
 
-using test::Center;
+using test::Middle;
 using test::TestEngine;
 
 TEST(GuiShowcase, EveryPageDrawsItsPartOfTheToolkit) {
@@ -30,7 +30,7 @@ TEST(GuiShowcase, EveryPageDrawsItsPartOfTheToolkit) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Find two cards that are the same!");
     EXPECT_EQ(test::QuadsWithTexture(t.backend.lastFrame(), "textures/dialog_bg.svg").size(), 1u);
-    t.backend.Tap(Center(Popup::RectBtnCenter()));
+    t.backend.Tap(Middle(Popup::RectBtnCenter()));
     t.Frames(2);
     EXPECT_EQ(showcase->numConfirms, 1);
     EXPECT_EQ(t.backend.CountSounds("button"), 1);

@@ -16,7 +16,7 @@ namespace {
 
 using platform::DrawCommand;
 using platform::Rect;
-using test::Center;
+using test::Middle;
 using test::RectNear;
 using test::TestEngine;
 
@@ -194,10 +194,10 @@ TEST(Popup, TheConfirmButtonRunsItsCallbackOnceWithTheButtonSound) {
     TestEngine t;
     DialogScene d(t);
     t.Frames(1);
-    t.backend.Tap(Center(Popup::RectBg()));  // on the dialog, off the button
+    t.backend.Tap(Middle(Popup::RectBg()));  // on the dialog, off the button
     t.Frames(3);
     EXPECT_EQ(d.confirms, 0);
-    t.backend.Tap(Center(Popup::RectBtnCenter()));
+    t.backend.Tap(Middle(Popup::RectBtnCenter()));
     t.Frames(3);
     EXPECT_EQ(d.confirms, 1);
     EXPECT_EQ(t.backend.CountSounds("button"), 1);
@@ -213,9 +213,9 @@ TEST(Popup, APressThatEndsOnAnotherButtonPressesNeither) {
     d.kind = DialogScene::Line;
     d.line.message = "STR_PLAY";
     t.Frames(1);
-    t.backend.MouseDown(Center(Popup::RectBtnLeft()));
+    t.backend.MouseDown(Middle(Popup::RectBtnLeft()));
     t.Frames(1);
-    t.backend.MouseUp(Center(Popup::RectBtnRight()));
+    t.backend.MouseUp(Middle(Popup::RectBtnRight()));
     t.Frames(2);
     EXPECT_EQ(d.prev + d.next + d.skips, 0);
     EXPECT_EQ(t.backend.CountSounds("button"), 0);
@@ -230,7 +230,7 @@ TEST(Popup, APressThatEndsOnAnotherButtonPressesNeither) {
     int sounds = 0;
     for (const Tap& tap : taps) {
         int before = d.*tap.counter;
-        t.backend.Tap(Center(tap.rect));
+        t.backend.Tap(Middle(tap.rect));
         t.Frames(2);
         EXPECT_EQ(d.*tap.counter, before + 1);
         EXPECT_EQ(t.backend.CountSounds("button"), ++sounds);

@@ -70,7 +70,6 @@ public:
         cut = menu.Find<T>();
     }
     int SourceId() { return cut->gameObject().template GetComponent<platform::AudioSource>()->sourceId(); }
-    void Press(const Rect& r) { menu.Tap(Center(r)); }
     void BackKey() {
         menu.backend.Key(platform::KeyCode::Escape);
         menu.Frames(1);
@@ -121,17 +120,17 @@ TEST(Cutscene, StartsOnTheFirstLineAndSpeaksIt) {
 TEST(Cutscene, NextAndPreviousStepThroughTheLinesAndOutAtBothEnds) {
     Wide f(Json::array({Line("STR_PLAY", "victory"), Line("STR_LANGUAGE"), Line("STR_LOADING", "new_round")}));
     f.menu.backend.ClearSounds();
-    f.Press(f.cut->RectNext());
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
     EXPECT_EQ(f.cut->CurLine(), 1);
-    f.Press(f.cut->RectNext());
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
     EXPECT_EQ(f.cut->CurLine(), 2);
-    f.Press(f.cut->RectPrev());
+    f.menu.TapMiddle(f.cut->RectPrev(), 3);
     EXPECT_EQ(f.cut->CurLine(), 1);
-    f.Press(f.cut->RectNext());
-    f.Press(f.cut->RectNext());  // past the last line
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
+    f.menu.TapMiddle(f.cut->RectNext(), 3);  // past the last line
     EXPECT_EQ(f.cut->exits.next, 1);
     EXPECT_EQ(f.cut->CurLine(), 2) << "stays on the last line";
-    f.Press(f.cut->RectNext());  // before the scene changes, the end comes again
+    f.menu.TapMiddle(f.cut->RectNext(), 3);  // before the scene changes, the end comes again
     EXPECT_EQ(f.cut->exits.next, 2);
     EXPECT_EQ(f.cut->exits.prev, 0);
     EXPECT_EQ(f.cut->exits.exit, 0);
@@ -142,8 +141,8 @@ TEST(Cutscene, NextAndPreviousStepThroughTheLinesAndOutAtBothEnds) {
 
 TEST(Cutscene, BackKeyOnALaterLineReplaysTheLineBeforeAndOnTheFirstLeavesBackwards) {
     Wide f(Json::array({Line("STR_PLAY", "victory"), Line("STR_LANGUAGE", "new_round"), Line("STR_LOADING")}));
-    f.Press(f.cut->RectNext());
-    f.Press(f.cut->RectNext());
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
     ASSERT_EQ(f.cut->CurLine(), 2);
     f.menu.backend.ClearSounds();
     f.BackKey();
@@ -159,7 +158,7 @@ TEST(Cutscene, BackKeyOnALaterLineReplaysTheLineBeforeAndOnTheFirstLeavesBackwar
 TEST(Cutscene, ALineWithoutVoiceLeavesTheVoiceBeforePlaying) {
     Wide f(Json::array({Line("STR_PLAY", "victory"), Line("STR_LANGUAGE")}));
     f.menu.backend.ClearSounds();
-    f.Press(f.cut->RectNext());
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
     EXPECT_EQ(f.cut->CurLine(), 1);
     EXPECT_EQ(f.Heard(), std::vector<std::string>{"button"});
     EXPECT_TRUE(f.menu.backend.oneShotStops().empty());
@@ -168,7 +167,7 @@ TEST(Cutscene, ALineWithoutVoiceLeavesTheVoiceBeforePlaying) {
 TEST(Cutscene, PassingTheLastLineCutsTheVoice) {
     Wide f(Json::array({Line("STR_PLAY", "victory")}));
     f.menu.backend.ClearSounds();
-    f.Press(f.cut->RectNext());
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
     EXPECT_EQ(f.cut->exits.next, 1);
     EXPECT_EQ(f.menu.backend.oneShotStops().size(), 1u);
 }
@@ -199,7 +198,7 @@ TEST(Cutscene, ButtonsShownByLineAndSwitches) {
         Cutscene::SHOW_OK_IN_LAST_FRAME = c.showOk;
         Cutscene::IS_SKIP_ALLOWED = c.skipAllowed;
         Cutscene::IS_EXIT_ALLOWED = c.exitAllowed;
-        for (int i = 0; i < c.line; ++i) f.Press(f.cut->RectNext());
+        for (int i = 0; i < c.line; ++i) f.menu.TapMiddle(f.cut->RectNext(), 3);
         f.menu.Frames(1);
         ASSERT_EQ(f.cut->CurLine(), c.line);
         EXPECT_EQ(f.Shows("btn_ok"), c.okShown);
@@ -213,9 +212,9 @@ TEST(Cutscene, ButtonsShownByLineAndSwitches) {
 TEST(Cutscene, OneLineConversation) {
     Wide f(Json::array({Line("STR_PLAY", "victory")}));
     Cutscene::IS_SKIP_ALLOWED = true;
-    f.Press(f.cut->RectPrev());
+    f.menu.TapMiddle(f.cut->RectPrev(), 3);
     EXPECT_EQ(f.cut->exits.prev, 1);
-    f.Press(f.cut->RectNext());
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
     EXPECT_EQ(f.cut->exits.next, 1);
     EXPECT_EQ(f.cut->CurLine(), 0);
 }
@@ -224,19 +223,19 @@ TEST(Cutscene, SkipEndsTheConversationAndCloseLeavesWithoutSound) {
     Wide f(Json::array({Line("STR_PLAY", "victory"), Line("STR_LANGUAGE"), Line("STR_LOADING")}));
     Cutscene::IS_SKIP_ALLOWED = true;
     f.menu.backend.ClearSounds();
-    f.Press(f.cut->RectSkip());
+    f.menu.TapMiddle(f.cut->RectSkip(), 3);
     EXPECT_EQ(f.cut->exits.next, 1);
     EXPECT_EQ(f.Heard(), std::vector<std::string>{"button"});
     EXPECT_EQ(f.menu.backend.oneShotStops().size(), 1u);
     f.menu.backend.ClearSounds();
-    f.Press(f.cut->RectExit());
+    f.menu.TapMiddle(f.cut->RectExit(), 3);
     EXPECT_EQ(f.cut->exits.exit, 1);
     EXPECT_TRUE(f.Heard().empty());
 }
 
 TEST(Cutscene, WithTheGateUpOnlyThePictureIsDrawnButTheBackKeyStillSteps) {
     Wide f(Json::array({Line("STR_PLAY", "", "", false, "logo_castle"), Line("STR_LANGUAGE", "", "", false, "logo_castle")}));
-    f.Press(f.cut->RectNext());
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
     ParentalGate::OpenURLWithExplanation("https://example.org", "test");
     f.menu.Frames(2);
     ASSERT_TRUE(ParentalGate::IsShown());
@@ -245,7 +244,7 @@ TEST(Cutscene, WithTheGateUpOnlyThePictureIsDrawnButTheBackKeyStillSteps) {
     EXPECT_FALSE(f.Shows("speech_bubble"));
     EXPECT_EQ(f.menu.TextCommand(LanguageUtils::Get("STR_LANGUAGE")), nullptr);
     // A tap where the next button was reaches the gate, not the cutscene.
-    f.Press(f.cut->RectNext());
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
     EXPECT_EQ(f.cut->CurLine(), 1);
     f.BackKey();
     EXPECT_EQ(f.cut->CurLine(), 0);
@@ -394,10 +393,10 @@ TEST(Cutscene, EmptyConversationIsReportedAndStillLeadsOut) {
     Wide f(Json::array());
     ASSERT_NE(f.cut, nullptr);
     EXPECT_EQ(ErrorsWith("conversation has no lines!"), 1);
-    f.Press(f.cut->RectNext());
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
     EXPECT_EQ(f.cut->exits.next, 1);
     EXPECT_EQ(f.cut->CurLine(), 0);
-    f.Press(f.cut->RectPrev());
+    f.menu.TapMiddle(f.cut->RectPrev(), 3);
     EXPECT_EQ(f.cut->exits.prev, 1);
 }
 

@@ -131,7 +131,7 @@ TEST(DifficultySelection, PickingALevelHandsItsCountsToTheGameAndLoadsIt) {
     ASSERT_TRUE(m.Load("DifficultySelection"));
     auto plates = Plates(m);
     ASSERT_GE(plates.size(), 4u);
-    m.Tap(test::Center(plates[3]));  // the fourth level: 12 cards in 4 columns
+    m.Tap(test::Middle(plates[3]));  // the fourth level: 12 cards in 4 columns
     EXPECT_EQ(GameMemory::numCards, 12);
     EXPECT_EQ(GameMemory::numColumns, 4);
     EXPECT_EQ(m.backend.CountSounds("button"), 1);
@@ -147,7 +147,7 @@ TEST(DifficultySelection, AReleaseThatEndsADragPicksNothing) {
     Rect first = Plates(m).at(0);
     // Pulled right on the first page, the row cannot move: the finger goes up over the
     // button it went down on, but it was a drag.
-    m.Drag(test::Center(first), 40);
+    m.Drag(test::Middle(first), 40);
     m.Frames(1);
     EXPECT_EQ(Plates(m).at(0), first);
     EXPECT_EQ(GameMemory::numCards, 6);
@@ -163,7 +163,7 @@ TEST(DifficultySelection, ThePageInFocusIsRememberedAcrossVisitsAndLaunches) {
         ASSERT_TRUE(m.Load("DifficultySelection"));
         m.Drag({600, 240}, -300);
         ASSERT_EQ(m.Find<GUIDifficultySelection>()->PageInFocus(), 1);
-        m.Tap(test::Center({6, 6, 72, 72}));  // close
+        m.Tap(test::Middle({6, 6, 72, 72}));  // close
         ASSERT_EQ(m.Scene(), "StartScreen");
         EXPECT_EQ(m.engine->prefs().GetInt("DifficultySelection_page_in_focus"), 1);
 
@@ -195,7 +195,7 @@ TEST(DifficultySelection, TheCloseButtonAndTheBackKeyLeadToTheStartScreen) {
             m.backend.Key(platform::KeyCode::Escape);
             m.Frames(2);
         } else {
-            m.Tap(test::Center({6, 6, 72, 72}));
+            m.Tap(test::Middle({6, 6, 72, 72}));
         }
         EXPECT_EQ(m.Scene(), "StartScreen");
         EXPECT_EQ(m.backend.CountSounds("button"), byKey ? 0 : 1);
@@ -207,7 +207,7 @@ TEST(DifficultySelection, MoreGamesGoesThroughTheParentalGate) {
     MenuEngine m;
     ASSERT_TRUE(m.Load("DifficultySelection"));
     Rect firstLevel = Plates(m).at(0);
-    m.Tap(test::Center({608, 402, 186, 72}));
+    m.Tap(test::Middle({608, 402, 186, 72}));
     ASSERT_TRUE(ParentalGate::IsShown());
     EXPECT_EQ(ParentalGate::Instance()->Url(), WebLinks::MoreGamesLink().url);
     EXPECT_TRUE(m.backend.openedUrls().empty());
@@ -215,7 +215,7 @@ TEST(DifficultySelection, MoreGamesGoesThroughTheParentalGate) {
     m.Frames(1);
     EXPECT_EQ(m.Quads(kCardBack), 0u);
     EXPECT_EQ(m.Quads("textures/pony_1.svg"), 0u);
-    m.Tap(test::Center(firstLevel));
+    m.Tap(test::Middle(firstLevel));
     EXPECT_EQ(m.backend.CountSounds("button"), 0);
     EXPECT_EQ(m.Scene(), "DifficultySelection");
 }

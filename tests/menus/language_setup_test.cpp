@@ -61,7 +61,7 @@ TEST(LanguageSetup, PickingDeutschSwitchesTheGameAndRemembersIt) {
         // writing, which for German is left to right.
         auto& label = Assets::Instance()->guiSkin()->customStyles[size_t(CustomStyle::LABEL)];
         label.alignment = platform::TextAnchor::MiddleRight;
-        m.Tap(test::Center(deutsch->rect));
+        m.Tap(test::Middle(deutsch->rect));
         EXPECT_EQ(label.alignment, platform::TextAnchor::MiddleLeft);
         EXPECT_EQ(m.engine->localization().CurrentCode(), "DE");
         EXPECT_EQ(m.engine->prefs().GetString(platform::Localization::kPrefKey), "DE");
@@ -97,7 +97,7 @@ TEST(LanguageSetup, ALanguageButtonReleasedAtTheEndOfADragSwitchesNothing) {
     m.engine->localization().SetLanguage("RU");
     m.Frames(1);
     // On the first page the row cannot move right: the release lands on the same button.
-    m.Drag(test::Center(r), 30);
+    m.Drag(test::Middle(r), 30);
     EXPECT_EQ(m.engine->localization().CurrentCode(), "RU");
     EXPECT_EQ(m.Scene(), "LanguageSetup");
     EXPECT_EQ(m.backend.CountSounds("button"), 0);

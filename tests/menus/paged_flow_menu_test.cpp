@@ -209,7 +209,7 @@ TEST(PagedFlowMenu, ADotPressJumpsToItsPageWithTheButtonSound) {
     low.areaHeight = 200;
     auto* menu = AddMenu(m, 9, low);
     m.Frames(1);
-    m.Tap(test::Center({422.5f, 436.5f, 27, 27}));  // the third dot
+    m.Tap(test::Middle({422.5f, 436.5f, 27, 27}));  // the third dot
     EXPECT_EQ(menu->PageInFocus(), 2);
     EXPECT_FLOAT_EQ(menu->ListOffset(), -786);
     EXPECT_FLOAT_EQ(menu->ListOptimalOffset(), -786);
@@ -367,7 +367,7 @@ TEST(PagedFlowMenu, TheCloseButtonAndTheBackKeyLeadToTheStartScreen) {
             EXPECT_EQ(m.Quads(kCloseButton), 0u);
             m.Frames(1);
         } else {
-            m.Tap(test::Center({6, 6, 72, 72}));
+            m.Tap(test::Middle({6, 6, 72, 72}));
         }
         EXPECT_EQ(m.Scene(), "StartScreen");
         EXPECT_EQ(m.backend.CountSounds("button"), c.buttonSounds);
@@ -415,7 +415,7 @@ TEST(PagedFlowMenu, APopupMessageTakesTheScreenUntilConfirmed) {
     EXPECT_EQ(m.Quads(kCloseButton), 0u);
     EXPECT_EQ(m.Quads("textures/dialog_bg.svg"), 1u);
 
-    m.Tap(test::Center(Popup::RectBtnCenter()));
+    m.Tap(test::Middle(Popup::RectBtnCenter()));
     EXPECT_EQ(m.backend.CountSounds("button"), 1);
     EXPECT_EQ(m.TextCommand("Hello"), nullptr);
     EXPECT_EQ(DrawnButtonNumbers(m), (std::set<int>{0, 1, 2, 3, 4}));
@@ -441,7 +441,7 @@ TEST(PagedFlowMenu, DrawsNothingOfItsOwnWhileTheGateOrTheSurveyIsUp) {
 
         platform::Rect dialogClose = d == Dialog::Gate ? ParentalGate::Instance()->RectClose()
                                                        : UserSatisfactionSurvey::Instance()->RectClose();
-        m.Tap(test::Center(dialogClose));
+        m.Tap(test::Middle(dialogClose));
         m.Frames(1);
         EXPECT_FALSE(ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown());
         EXPECT_EQ(menu->closes, 0);

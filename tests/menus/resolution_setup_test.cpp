@@ -55,7 +55,7 @@ TEST(ResolutionSetup, APresetOpensAWindowOfItsSizeAndLeadsBack) {
     ASSERT_TRUE(m.Load("ResolutionSetup"));
     auto* preset = m.TextCommand("960x640 ");
     ASSERT_NE(preset, nullptr);
-    m.Tap(test::Center(preset->rect));
+    m.Tap(test::Middle(preset->rect));
     EXPECT_EQ(m.backend.CurrentResolution(), (platform::Resolution{960, 640}));
     EXPECT_FALSE(m.backend.IsFullScreen());
     EXPECT_EQ(m.backend.CountSounds("button"), 1);
@@ -79,7 +79,7 @@ TEST(ResolutionSetup, FullScreenTakesTheLargestListedResolution) {
         ASSERT_TRUE(m.Load("ResolutionSetup"));
         auto* full = m.TextCommand("Full screen");
         ASSERT_NE(full, nullptr);
-        m.Tap(test::Center(full->rect));
+        m.Tap(test::Middle(full->rect));
         EXPECT_EQ(m.backend.CurrentResolution(), c.after);
         EXPECT_EQ(m.backend.IsFullScreen(), c.fullScreen);
         EXPECT_EQ(m.Scene(), "StartScreen");
@@ -93,7 +93,7 @@ TEST(ResolutionSetup, AReleaseAtTheEndOfADragStillChooses) {
     ASSERT_TRUE(m.Load("ResolutionSetup"));
     auto* preset = m.TextCommand("768x512 ");
     ASSERT_NE(preset, nullptr);
-    m.Drag(test::Center(preset->rect), 30);  // one page: the row cannot move
+    m.Drag(test::Middle(preset->rect), 30);  // one page: the row cannot move
     EXPECT_EQ(m.backend.CurrentResolution(), (platform::Resolution{768, 512}));
     m.Frames(1);
     EXPECT_EQ(m.Scene(), "StartScreen");

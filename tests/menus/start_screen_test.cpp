@@ -33,11 +33,6 @@ struct StartFixture {
         if (firstFrame) t.Frames(1);
         return s;
     }
-    // Press a button in the middle of a rectangle, as a finger would.
-    void Press(const Rect& r) {
-        t.backend.Tap({r.x + r.width / 2, r.y + r.height / 2});
-        t.Frames(2);
-    }
     TestEngine t;
 };
 
@@ -115,20 +110,20 @@ TEST(StartScreen, TheSwitchesClickOnlyWhenTheyShouldAndMusicPauses) {
     EXPECT_TRUE(musicSource->isPlaying());
 
     f.t.backend.ClearSounds();
-    f.Press(sound);  // off: silent
+    f.t.TapMiddle(sound);  // off: silent
     EXPECT_FALSE(MyAudioSettings::IsSoundOn());
     EXPECT_EQ(f.t.backend.CountSounds("button"), 0);
-    f.Press(sound);  // on: one click
+    f.t.TapMiddle(sound);  // on: one click
     EXPECT_TRUE(MyAudioSettings::IsSoundOn());
     EXPECT_EQ(f.t.backend.CountSounds("button"), 1);
     EXPECT_EQ(f.t.engine->prefs().GetInt("sound", -1), 1);
 
-    f.Press(music);  // off: the click, and the music pauses
+    f.t.TapMiddle(music);  // off: the click, and the music pauses
     EXPECT_EQ(f.t.backend.CountSounds("button"), 2);
     EXPECT_FALSE(MyAudioSettings::IsMusicOn());
     EXPECT_FALSE(musicSource->isPlaying());
     EXPECT_EQ(f.t.engine->prefs().GetInt("music", -1), 0);
-    f.Press(music);
+    f.t.TapMiddle(music);
     EXPECT_TRUE(musicSource->isPlaying());
 }
 
@@ -139,7 +134,7 @@ TEST(StartScreen, PlayLoadsTheStoryTheFirstTimeAndTheDifficultyScreenAfterwards)
         f.t.backend.platform = platform::RuntimePlatform::Android;
         if (seen) f.t.engine->prefs().SetInt(StoryCutscene::kSeenPrefKey, 1);
         auto* s = f.Open();
-        f.Press(s->LayoutForTests()[3]);
+        f.t.TapMiddle(s->LayoutForTests()[3]);
         f.t.Frames(2);
         EXPECT_EQ(f.t.engine->activeSceneName(), seen ? "DifficultySelection" : StoryCutscene::kSceneName);
     }
@@ -183,7 +178,7 @@ TEST(StartScreen, TheLanguagePrivacyMoreGamesAndExitButtonsDoTheirOwnThing) {
         ASSERT_TRUE(s);
         f.t.Frames(1);
         f.t.backend.ClearSounds();
-        f.Press(c.rect(*s));
+        f.t.TapMiddle(c.rect(*s));
         f.t.Frames(2);
         EXPECT_EQ(f.t.backend.CountSounds("button"), c.clicks);
         EXPECT_EQ(f.t.backend.QuitRequested(), c.outcome == Outcome::Quit);
@@ -214,7 +209,7 @@ TEST(StartScreen, OnIOSThereIsNoExitButtonButTheBackKeyStillQuits) {
         for (auto* q : test::QuadsWithTexture(f.t.backend.lastFrame(), "textures/btn_close.svg"))
             drawn = drawn || (std::abs(q->corners[0].x - exit.x) < 0.5f && std::abs(q->corners[0].y - exit.y) < 0.5f);
         EXPECT_EQ(drawn, c.exitButton);
-        f.Press(exit);
+        f.t.TapMiddle(exit);
         EXPECT_EQ(f.t.backend.QuitRequested(), c.exitButton);
         f.t.backend.Key(platform::KeyCode::Escape);
         f.t.Frames(1);
@@ -245,7 +240,7 @@ TEST(StartScreen, AFailedLoadLeavesTheScreenUsable) {
         const Rect play = s->LayoutForTests()[3];
         for (int press = 1; press <= 2; ++press) {
             SCOPED_TRACE(press);
-            f.Press(play);
+            f.t.TapMiddle(play);
             f.t.Frames(1);
             EXPECT_EQ(f.t.engine->activeSceneName(), "StartScreen");
             EXPECT_EQ(pairs::test::ErrorsWith("could not be loaded"), press) << "each press tries again";

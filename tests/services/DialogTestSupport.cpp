@@ -11,13 +11,8 @@ namespace pairs::test {
 
 PLATFORM_REGISTER_COMPONENT(ScreenUnderDialog);
 
-void Press(TestEngine& t, const platform::Rect& r) {
-    t.backend.Tap({r.x + r.width / 2, r.y + r.height / 2});
-    t.Frames(2);  // the press, then the release that makes the click
-}
-
 void Hold(TestEngine& t, const platform::Rect& r, float seconds) {
-    const platform::Vector2 c{r.x + r.width / 2, r.y + r.height / 2};
+    const platform::Vector2 c = Middle(r);
     t.backend.MouseDown(c);
     t.Run(seconds);
     t.backend.MouseUp(c);

@@ -15,7 +15,6 @@ class ParentalGate;
 namespace pairs::test {
 
 // A tap at the rectangle's centre and the two frames it takes: press, then release.
-void Press(TestEngine& t, const platform::Rect& r);
 
 // A screen's button at `rect`, drawn at the default depth. With followsDialogs it leaves
 // its control out while a modal dialog is up, as the game's screens do.

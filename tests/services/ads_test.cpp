@@ -47,7 +47,7 @@ protected:
         RunUntilTime(seconds);
         auto* game = t.engine->FindObjectOfType<GameMemory>();
         ASSERT_TRUE(game);
-        t.backend.Tap(Center(game->rectExitForTests()));
+        t.backend.Tap(Middle(game->rectExitForTests()));
         t.Frames(2, 0);  // the release presses the button
         t.engine->Step(0);  // the menu scene comes in
         ASSERT_EQ(t.engine->activeSceneName(), "DifficultySelection");
@@ -59,7 +59,7 @@ protected:
     // taken the closed event on the main thread.
     void CloseInterstitial() {
         platform::Rect r = DemoNetwork::InterstitialCloseRect(t.backend.ScreenSize());
-        t.backend.Tap(Center(r));
+        t.backend.Tap(Middle(r));
         t.Frames(2, 0);
         ASSERT_FALSE(InterstitialOnScreen());
         ASSERT_TRUE(PumpUntil(t, [] { return LogHas(LogLevel::Info, "DemoAds interstitial ad closed"); }));
@@ -268,7 +268,7 @@ TEST_F(AdsTest, EventsFromTheAdsThreadActOnlyOnTheMainThread) {
     shown->OnAdClosed.Add([raisedOn] { *raisedOn = std::this_thread::get_id(); });
 
     // The close button: the closed event is raised on the ads thread...
-    t.backend.Tap(Center(DemoNetwork::InterstitialCloseRect(t.backend.ScreenSize())));
+    t.backend.Tap(Middle(DemoNetwork::InterstitialCloseRect(t.backend.ScreenSize())));
     t.Frames(2, 0);
     WaitForAdsThread();
     EXPECT_NE(*raisedOn, std::thread::id());
@@ -295,7 +295,7 @@ TEST_F(AdsTest, TheGamesExitButtonLoadsTheMenuUnderTheInterstitial) {
     RunUntilTime(50);
     auto* game = t.engine->FindObjectOfType<GameMemory>();
     ASSERT_TRUE(game);
-    t.backend.Tap(Center(game->rectExitForTests()));
+    t.backend.Tap(Middle(game->rectExitForTests()));
     t.Frames(2, 0);
     EXPECT_TRUE(InterstitialOnScreen()) << "offered in the frame of the press";
     EXPECT_EQ(m->timestampLastShown(), 50.f);

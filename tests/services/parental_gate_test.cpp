@@ -23,7 +23,7 @@ namespace {
 
 using platform::DrawCommand;
 using platform::Rect;
-using test::Press;
+using test::Middle;
 using test::TestEngine;
 
 // Runs a test's code in the frame's update and late steps, after the GUI input passes.
@@ -134,7 +134,7 @@ TEST(ParentalGate, OnlyTheRightAnswerOpensTheAddressAndOnlyOnce) {
                 break;
             }
             case Action::Wrong: test::Answer(t, *g, SlotOf(*g, false)); break;
-            case Action::Close: Press(t, g->RectClose()); break;
+            case Action::Close: t.TapMiddle(g->RectClose()); break;
         }
         t.Frames(3);
         EXPECT_EQ(t.backend.openedUrls().size(), size_t(c.opened));
@@ -187,10 +187,10 @@ TEST(ParentalGate, AStrayPressLocksTheAnswersForAMomentAndTheLockOutlivesTheGate
     ParentalGate* g = OpenGate(t);
     ASSERT_NE(g, nullptr);
     t.Run(ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK + 0.05f);
-    Press(t, Popup::RectMessage());  // a press on the text, not on an answer
+    t.TapMiddle(Popup::RectMessage());  // a press on the text, not on an answer
     EXPECT_NEAR(g->LockedFor(), ParentalGate::STRAY_PRESS_LOCK_SECONDS, 0.1f);
     // Closed and opened again at once: still locked.
-    Press(t, g->RectClose());
+    t.TapMiddle(g->RectClose());
     g = OpenGate(t);
     ASSERT_NE(g, nullptr);
     EXPECT_GT(g->LockedFor(), 1.5f);
@@ -222,11 +222,11 @@ TEST(ParentalGate, PressesOnLockedAnswersOrOnANewTaskKeepTheAnswersLocked) {
         float now = 0;
         if (c.strayPressAt >= 0) {
             t.Run(c.strayPressAt);
-            Press(t, Popup::RectMessage());
+            t.TapMiddle(Popup::RectMessage());
             now = c.strayPressAt;
         }
         t.Run(c.answerPressAt - now);
-        Press(t, g->RectReplies()[size_t(SlotOf(*g, false))]);
+        t.TapMiddle(g->RectReplies()[size_t(SlotOf(*g, false))]);
         EXPECT_NEAR(g->LockedFor(), kStray, 0.15f) << "the lock starts again from the press";
         // Held from the moment the lock would have ended without that press: nothing.
         t.Run(std::max(kIgnore, c.strayPressAt + kStray) - c.answerPressAt + 0.1f);
@@ -245,7 +245,7 @@ TEST(ParentalGate, TheHoldFillsAndEndsWhenTheFingerSlidesOffTheAnswer) {
     t.Run(ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK + 0.05f);
     const int right = SlotOf(*g, true);
     const Rect r = g->RectReplies()[size_t(right)];
-    t.backend.MouseDown({r.x + r.width / 2, r.y + r.height / 2});
+    t.backend.MouseDown(Middle(r));
     t.Run(0.5f);
     EXPECT_EQ(g->HeldSlot(), right);
     EXPECT_NEAR(g->HoldProgress(), 0.5f / ParentalGate::HOLD_SECONDS, 0.05f);
@@ -381,7 +381,7 @@ TEST(ParentalGate, IsShownFromTheRequestUntilTheEndOfTheFrameThatClosedIt) {
     ASSERT_NE(g, nullptr);
     std::vector<bool> seenLate;
     AddFrameProbe(t)->onLateUpdate = [&] { seenLate.push_back(ParentalGate::IsShown()); };
-    Press(t, g->RectClose());
+    t.TapMiddle(g->RectClose());
     EXPECT_EQ(seenLate, (std::vector<bool>{true, true})) << "still up through the frames of the press and the release";
     EXPECT_FALSE(ParentalGate::IsShown());
     EXPECT_EQ(CountGates(t), 0);
@@ -409,7 +409,7 @@ TEST(ParentalGate, NoPressReachesAScreenBeneathWhileTheGateIsUp) {
         SCOPED_TRACE(c.what);
         auto* screen = test::AddScreen(t, c.rect);
         t.Frames(1);
-        Press(t, c.rect);
+        t.TapMiddle(c.rect);
         EXPECT_EQ(screen->presses, 0);
         EXPECT_TRUE(ParentalGate::IsShown());
         screen->gameObject().SetActive(false);
@@ -418,8 +418,8 @@ TEST(ParentalGate, NoPressReachesAScreenBeneathWhileTheGateIsUp) {
 
     // Once the gate has gone, the same button works again.
     auto* screen = test::AddScreen(t, cases[1].rect, true);
-    Press(t, g->RectClose());
-    Press(t, cases[1].rect);
+    t.TapMiddle(g->RectClose());
+    t.TapMiddle(cases[1].rect);
     EXPECT_EQ(screen->presses, 1);
     EXPECT_TRUE(t.backend.openedUrls().empty());
 }

@@ -20,7 +20,7 @@ namespace pairs {
 namespace {
 
 using platform::Rect;
-using test::Press;
+using test::Middle;
 using test::TestEngine;
 
 constexpr const char* kLaunched = "USER_SATISFACTION_SURVEY_NUM_LAUNCHED";
@@ -53,7 +53,7 @@ TEST(UserSatisfactionSurvey, ComesUpAtTheFifthStartOfTheStartScreenAndNeverAgain
             EXPECT_EQ(UserSatisfactionSurvey::IsShown(), start == 5);
             EXPECT_EQ(t.engine->prefs().GetInt(kLaunched, -1), start + 1);
             t.Frames(1);
-            if (UserSatisfactionSurvey::IsShown()) Press(t, UserSatisfactionSurvey::Instance()->RectClose());
+            if (UserSatisfactionSurvey::IsShown()) t.TapMiddle(UserSatisfactionSurvey::Instance()->RectClose());
             EXPECT_FALSE(UserSatisfactionSurvey::IsShown());
         }
         EXPECT_FALSE(t.engine->prefs().HasKey(kHasShown)) << "the fifth start does not use the other key";
@@ -129,7 +129,7 @@ TEST(UserSatisfactionSurvey, TheAnswersLeadThroughTheGateToRatingOrToTheFeedback
         ASSERT_NE(s, nullptr);
         const Rect r = c.answer == Answer::Yes ? s->RectYes() : c.answer == Answer::No ? s->RectNo() : s->RectClose();
         beneath->rect = r;  // a screen's button under the survey's: it must not take the press
-        Press(t, r);
+        t.TapMiddle(r);
         EXPECT_EQ(beneath->presses, 0);
         EXPECT_FALSE(UserSatisfactionSurvey::IsShown());
         EXPECT_EQ(CountSurveys(t), 0);
@@ -163,7 +163,7 @@ TEST(UserSatisfactionSurvey, APressBesideItsButtonsReachesNoScreenBeneath) {
     const Rect places[] = {{msg.x + 20, msg.y + 20, 100, 40}, {0, 200, bg.x - 4, 40}};
     for (const Rect& r : places) {
         auto* screen = test::AddScreen(t, r);
-        Press(t, r);
+        t.TapMiddle(r);
         EXPECT_EQ(screen->presses, 0) << "at " << r.x << ", " << r.y;
         screen->gameObject().SetActive(false);
     }
