@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/CheckedBehaviour.h"
-#include "utils/Callbacks.h"
+#include "menus/FlowRow.h"
 #include "platform/Audio.h"
 #include "platform/Math.h"
 
@@ -37,13 +37,13 @@ public:
 
     void FocusOnButton(int nButton);
 
-    int ButtonInFocus() const { return nButtonInFocus; }
-    float ListOffset() const { return fListOffset; }
-    float ListOptimalOffset() const { return fListOptimalOffset; }
+    int ButtonInFocus() const { return row.inFocus(); }
+    float ListOffset() const { return row.offset(); }
+    float ListOptimalOffset() const { return row.optimalOffset(); }
     platform::Rect RectButtonInFocus() const { return rectButtonInFocus; }
     platform::Rect RectExitBtn() const { return rectExitBtn; }
-    float TotalListWidth() const { return fTotalListWidth; }
-    float ButtonStep() const { return fButtonWidth + fSpaceBtwButtons; }
+    float TotalListWidth() const { return row.totalWidth(); }
+    float ButtonStep() const { return row.step(); }
     const std::shared_ptr<platform::AsyncOperation>& LoadingLevelProgress() const { return loadingLevelProgress; }
     static std::string ButtonInFocusPrefKey();
 
@@ -67,21 +67,12 @@ protected:
     platform::Rect rectExitBtn;
     float fButtonWidth = 0, fButtonHeight = 0, fSpaceBtwButtons = 0;
     platform::Rect rectButtonInFocus;
-    float fTotalListWidth = 0;
-    float fListOffset = 0;
-    float fListOptimalOffset = 0;
     float fDotSize = 0;
     int nButtons = 0;
-    int nButtonInFocus = 0;
-    bool bIsTouchingScreen = false;
+    FlowRow row;  // of buttons
 
 private:
     void DrawButtons();
-    void DrawDots();
-    void OnDrag(platform::Vector3 step);
-
-    bool isLaidOut = false;
-    Subscription subDrag, subTouchDown, subTouchUp, subCanceledTap;
 };
 
 }  // namespace pairs

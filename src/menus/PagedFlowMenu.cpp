@@ -55,7 +55,7 @@ void PagedFlowMenu::Start() {
 void PagedFlowMenu::OnScreenSizeChanged() {
     if (!isLaidOut) return;
     LayOut();
-    FocusOnPage(nPageInFocus);
+    FocusOnPage(row.inFocus());
 }
 
 void PagedFlowMenu::LayOut() {
@@ -95,54 +95,26 @@ void PagedFlowMenu::LayOut() {
     if (keepPagesOnScreen) fSpaceBetweenPages = std::max(fSpaceBetweenPages, (screen.x - pageWidth) * 0.5f);
     rectPageInFocus = {(screen.x - pageWidth) * 0.5f, (reservedOnTop + screen.y) * 0.5f - pageHeight * 0.5f, pageWidth,
                        pageHeight};
-    fTotalListWidth = (pageWidth + fSpaceBetweenPages) * float(nPages) - fSpaceBetweenPages;
+    row.LayOut(pageWidth, fSpaceBetweenPages, nPages);
 }
 
-void PagedFlowMenu::FocusOnPage(int nPage) {
-    nPageInFocus = nPage;
-    fListOffset = fListOptimalOffset = -PageStep() * float(nPage);
-}
+void PagedFlowMenu::FocusOnPage(int nPage) { row.Focus(nPage); }
 
 void PagedFlowMenu::OnClosePressed() { loadingLevelProgress = engine().LoadSceneAsync("StartScreen"); }
 
 void PagedFlowMenu::OnEnable() {
-    if (!touchScreen || subDrag) return;
-    subDrag = touchScreen->OnDragEvent.Add([this](platform::Vector3 step, platform::Vector3) { OnDrag(step); });
-    subTouchDown = touchScreen->OnTouchDownEvent.Add([this](platform::Vector3) { bIsTouchingScreen = true; });
-    subTouchUp = touchScreen->OnTouchUpEvent.Add([this](platform::Vector3) { bIsTouchingScreen = false; });
-    subCanceledTap = touchScreen->OnCanceledTapEvent.Add([this] { bIsTouchingScreen = false; });
+    if (touchScreen && !row.following()) row.Follow(*touchScreen);
 }
 
 void PagedFlowMenu::OnDisable() {
-    subDrag.Reset();
-    subTouchDown.Reset();
-    subTouchUp.Reset();
-    subCanceledTap.Reset();
+    row.Unfollow();
     // Before the set-up the page in focus has not been read yet; writing it would forget
     // the remembered one.
-    if (isLaidOut) engine().prefs().SetInt(PageInFocusPrefKey(), nPageInFocus);
-}
-
-void PagedFlowMenu::OnDrag(platform::Vector3 step) {
-    // A finger moving over a dialog in front moves the dialog's page, not the row beneath.
-    if (!isLaidOut || GUI::IsModalOpen()) return;
-    float pageWidth = rectPageInFocus.width;
-    fListOffset = std::min(0.f, fListOffset + step.x);
-    fListOffset = std::max(pageWidth - fTotalListWidth, fListOffset);
-    // Halves go to the even page (the default rounding mode).
-    int page = int(std::nearbyint(-fListOffset / PageStep()));
-    page = std::min(page, nPages - 1);
-    nPageInFocus = std::max(page, 0);
-    fListOptimalOffset = -PageStep() * float(nPageInFocus);
+    if (isLaidOut) engine().prefs().SetInt(PageInFocusPrefKey(), row.inFocus());
 }
 
 void PagedFlowMenu::Update() {
-    if (IS_MAGNETIC && !bIsTouchingScreen && fListOffset != fListOptimalOffset) {
-        float stepSize = engine().deltaTime() * fListMagnetSpeed;
-        float distance = fListOptimalOffset - fListOffset;
-        if (std::fabs(distance) < stepSize) fListOffset = fListOptimalOffset;
-        else fListOffset += distance > 0 ? stepSize : -stepSize;
-    }
+    if (IS_MAGNETIC) row.Glide(engine().deltaTime(), fListMagnetSpeed);
     if (engine().input().GetKeyDown(platform::KeyCode::Escape)) OnClosePressed();
 }
 
@@ -169,17 +141,17 @@ void PagedFlowMenu::OnGUI() {
         return;
     }
     DrawPages();
-    if (nPages > 1) DrawDots();
+    if (nPages > 1) row.DrawDots(fDotSize, audioSource.Get());
     DrawCustomGUI();
 }
 
 void PagedFlowMenu::DrawPages() {
     // At most three pages: the one in focus and its neighbours.
     // The page in focus may come from the preference file as any whole number.
-    int first = nPageInFocus > 0 ? nPageInFocus - 1 : 0;
-    int last = nPageInFocus < nPages - 1 ? nPageInFocus + 1 : nPages - 1;
-    for (int p = first; p <= last; ++p)
-        DrawPage(p, rectPageInFocus.x + fListOffset + PageStep() * float(p), rectPageInFocus.y);
+    const int focus = row.inFocus();
+    int first = focus > 0 ? focus - 1 : 0;
+    int last = focus < nPages - 1 ? focus + 1 : nPages - 1;
+    for (int p = first; p <= last; ++p) DrawPage(p, rectPageInFocus.x + row.offset() + row.step() * float(p), rectPageInFocus.y);
 }
 
 void PagedFlowMenu::DrawPage(int nPage, float left, float top) {
@@ -205,27 +177,6 @@ void PagedFlowMenu::DrawPage(int nPage, float left, float top) {
         }
 }
 
-Rect PagedFlowMenu::RectDots() const {
-    const platform::Vector2 screen = engine().backend().ScreenSize();
-    return {(screen.x - fDotSize * float(nPages)) * 0.5f, screen.y - 32 * GUIScale::Scale(), fDotSize * float(nPages), fDotSize};
-}
-
-void PagedFlowMenu::DrawDots() {
-    Assets* a = Assets::Instance();
-    if (!a) return;
-    const Rect dots = RectDots();
-    float top = dots.y;
-    float left = dots.x;
-    for (int p = 0; p < nPages; ++p, left += fDotSize) {
-        bool inFocus = p == nPageInFocus;
-        Rect r = inFocus ? Rect{left, top, fDotSize, fDotSize}
-                         : Rect{left + 0.125f * fDotSize, top + 0.125f * fDotSize, 0.75f * fDotSize, 0.75f * fDotSize};
-        GUI::DrawTexture(r, inFocus ? a->texDotCurrent.get() : a->texDotOther.get());
-        if (GUIUtils::DrawInvisibleButton(r)) {
-            GUIUtils::PlayButtonSound(audioSource.Get());
-            FocusOnPage(p);
-        }
-    }
-}
+Rect PagedFlowMenu::RectDots() const { return row.RectDots(fDotSize); }
 
 }  // namespace pairs

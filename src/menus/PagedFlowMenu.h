@@ -3,7 +3,7 @@
 #include <string>
 
 #include "framework/CheckedBehaviour.h"
-#include "utils/Callbacks.h"
+#include "menus/FlowRow.h"
 #include "platform/Audio.h"
 #include "platform/Math.h"
 
@@ -53,10 +53,10 @@ public:
     void FocusOnPage(int nPage);
 
     // What the menu shows, for tests and screens.
-    int PageInFocus() const { return nPageInFocus; }
+    int PageInFocus() const { return row.inFocus(); }
     int NumPages() const { return nPages; }
-    float ListOffset() const { return fListOffset; }
-    float ListOptimalOffset() const { return fListOptimalOffset; }
+    float ListOffset() const { return row.offset(); }
+    float ListOptimalOffset() const { return row.optimalOffset(); }
     platform::Rect RectPageInFocus() const { return rectPageInFocus; }
     // The row of page dots at the bottom.
     platform::Rect RectDots() const;
@@ -92,25 +92,17 @@ protected:
     float fButtonWidth = 0, fButtonHeight = 0;
     float fSpaceBetweenColumns = 0, fSpaceBetweenRows = 0, fSpaceBetweenPages = 0;
     platform::Rect rectPageInFocus;
-    float fTotalListWidth = 0;
-    float fListOffset = 0;
-    float fListOptimalOffset = 0;
     float fDotSize = 0;
     int buttonsPerPage = 0, nPages = 0, nButtons = 0;
-    int nPageInFocus = 0;
-    bool bIsTouchingScreen = false;
+    FlowRow row;  // of pages
 
 private:
     // The page, its buttons and gaps for the current screen.
     void LayOut();
-    float PageStep() const { return rectPageInFocus.width + fSpaceBetweenPages; }
     void DrawPages();
     void DrawPage(int nPage, float left, float top);
-    void DrawDots();
-    void OnDrag(platform::Vector3 step);
 
     bool isLaidOut = false;
-    Subscription subDrag, subTouchDown, subTouchUp, subCanceledTap;
 };
 
 }  // namespace pairs
