@@ -10,7 +10,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libvorbis-dev
   fonts-sil-andika fonts-noto-core fonts-droid-fallback fonts-wqy-microhei
   nodejs npm python3
-  espeak-ng librsvg2-bin
+  espeak-ng vorbis-tools librsvg2-bin
   # The desktop package and its checks.
   help2man desktop-file-utils appstream lintian
   # The browser build and its test: compiler, headless browser, font cutting.

@@ -231,17 +231,18 @@ std::shared_ptr<Texture> Engine::LoadTexture(const std::string& path) {
 }
 
 std::shared_ptr<AudioClip> Engine::LoadAudio(const std::string& path) {
+    // A voice is only looked for when it is first played: a missing one is silence and one
+    // line in the log then, never a scene that does not load.
     if (path.rfind("voices/", 0) == 0) {
         if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-        const std::filesystem::path file = ResolveAsset(path);
-        if (file.empty()) {
-            Log::Error("Sound '" + path + "' was not found in the asset folders");
+        if (!IsAssetPath(path)) {
+            Log::Error("Sound '" + path + "' is refused: only relative paths inside the asset folders");
             return nullptr;
         }
         auto c = std::make_shared<AudioClip>();
         c->path = path;
         c->name = std::filesystem::path(path).stem().string();
-        c->fileToReadOnFirstPlay = file.string();
+        c->readOnFirstPlay = true;
         clips_[path] = c;
         return c;
     }
@@ -256,9 +257,21 @@ std::shared_ptr<AudioClip> Engine::LoadAudio(const std::string& path) {
 
 bool Engine::ReadClipNow(AudioClip& clip) {
     if (clip.backendId >= 0) return true;
-    if (clip.fileToReadOnFirstPlay.empty()) return false;
+    if (!clip.readOnFirstPlay) return false;
+    if (clip.fileToReadOnFirstPlay.empty()) {
+        // Looked for again at each play until it is there.
+        const std::filesystem::path file = ResolveAsset(clip.path);
+        if (file.empty()) {
+            if (!clip.reportedMissing)
+                Log::Warning("Voice '" + clip.path + "' is not in the asset folders: the line is not spoken");
+            clip.reportedMissing = true;
+            return false;
+        }
+        clip.fileToReadOnFirstPlay = file.string();
+    }
     ClipInfo info = backend_.LoadAudio(clip.fileToReadOnFirstPlay);
-    clip.fileToReadOnFirstPlay.clear();  // one try: a broken file is reported once
+    clip.readOnFirstPlay = false;  // one try: a broken file is reported once
+    clip.fileToReadOnFirstPlay.clear();
     if (info.id < 0) {
         Log::Error("Sound '" + clip.path + "' could not be read");
         return false;

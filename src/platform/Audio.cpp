@@ -35,14 +35,14 @@ void AudioSource::OnDisable() {
 
 void AudioSource::PlayOneShot(const AudioClip* c, float volumeScale) {
     // A clip read on first play is ours to complete: every clip is made and owned non-const.
-    if (c && c->backendId < 0 && !c->fileToReadOnFirstPlay.empty()) Engine::Get().ReadClipNow(const_cast<AudioClip&>(*c));
+    if (c && c->backendId < 0 && c->readOnFirstPlay) Engine::Get().ReadClipNow(const_cast<AudioClip&>(*c));
     if (!c || c->backendId < 0) return;
     Engine::Get().backend().PlayOneShot(id_, c->backendId, volume * volumeScale);
 }
 
 void AudioSource::Play() {
     paused_ = false;
-    if (clip && clip->backendId < 0 && !clip->fileToReadOnFirstPlay.empty()) Engine::Get().ReadClipNow(*clip);
+    if (clip && clip->backendId < 0 && clip->readOnFirstPlay) Engine::Get().ReadClipNow(*clip);
     if (!clip || clip->backendId < 0) return;
     Engine::Get().backend().PlayClip(id_, clip->backendId, loop, volume);
 }

@@ -119,8 +119,8 @@ public:
 
     // Assets, by path relative to an asset folder; cached for the run.
     std::shared_ptr<Texture> LoadTexture(const std::string& path);
-    // Clips under "voices/" are only found at load and read when first played: a phrase is
-    // recorded in many languages and only the player's is ever heard.
+    // Clips under "voices/" are found and read when first played: a phrase is recorded in
+    // many languages and only the player's is ever heard. A missing voice is silence.
     std::shared_ptr<AudioClip> LoadAudio(const std::string& path);
     // Reads a clip that waits for its first play; false when it cannot be read (one error line).
     bool ReadClipNow(AudioClip& clip);

@@ -18,8 +18,11 @@ public:
     std::string name;  // file name without folder and extension
     float length = 0;  // seconds; 0 until read for a clip read on its first play
     int backendId = -1;
-    // Set for a clip that is read on its first play (see Engine::LoadAudio).
+    // A clip read on its first play (see Engine::LoadAudio), and its file once found: a voice
+    // may arrive after its scene has loaded (the browser fetches a language's voices).
+    bool readOnFirstPlay = false;
     std::string fileToReadOnFirstPlay;
+    bool reportedMissing = false;  // a missing voice is reported once
 };
 
 }  // namespace platform

@@ -19,6 +19,7 @@ id=com.tallowbrook.castlepairs
 # What the package must hold, and where.
 for f in usr/games/castle-pairs usr/share/castle-pairs/scenes/StartScreen.json usr/share/castle-pairs/lang/DE.json \
   usr/share/castle-pairs/music/menu_theme.ogg usr/share/castle-pairs/sounds/flip.wav \
+  usr/share/castle-pairs/voices/DE/STR_STORY_1.ogg \
   usr/share/castle-pairs/textures/pictures/frog.svg usr/share/castle-pairs/skins/main.json \
   usr/share/applications/$id.desktop usr/share/metainfo/$id.metainfo.xml \
   usr/share/icons/hicolor/scalable/apps/castle-pairs.svg usr/share/man/man6/castle-pairs.6.gz \

@@ -118,6 +118,45 @@ TEST(LocalizedVoiceover, SayByLanguageAndSwitches) {
     }
 }
 
+// A voice that is not there (the browser has not fetched its language yet, or a broken
+// install) never stops its scene: silence, one warning, and it is heard once it arrives.
+TEST(LocalizedVoiceover, AMissingVoiceIsSilentUntilItArrives) {
+    VoiceFixture f;
+    auto extra = f.t.engine->options().assetDirs.front();
+    std::filesystem::create_directories(extra / "scenes");
+    const std::string line = "voices/EN/STR_NOT_YET.ogg";
+    std::ofstream(extra / "scenes" / "VoiceProbe.json") << R"({"objects": [{"name": "Speaker", "components": [
+        {"type": "AudioSource"},
+        {"type": "LocalizedVoiceover", "fields": {"EN": {"asset": ")" << line << R"("}}},
+        {"type": "LocalizedRandomVoiceover", "fields": {"EN": [{"asset": ")" << line << R"("}]}}]}]})";
+    ASSERT_TRUE(f.t.engine->LoadScene("VoiceProbe")) << "a missing voice does not stop the scene";
+    f.t.Frames(1);
+    EXPECT_EQ(Errors(), 0);
+    LocalizedVoiceover::IS_ENABLED = true;
+    MyAudioSettings::SetSoundOn(true);
+    auto* speaker = f.t.engine->FindObjectOfType<platform::AudioSource>();
+    auto* single = f.t.engine->FindObjectOfType<LocalizedVoiceover>();
+    auto* random = f.t.engine->FindObjectOfType<LocalizedRandomVoiceover>();
+    ASSERT_TRUE(speaker && single && random);
+    auto warnings = [&] { return platform::Log::CountContaining(line, platform::LogLevel::Warning); };
+
+    single->Say(speaker);
+    random->Say(speaker);
+    single->Say(speaker);
+    EXPECT_TRUE(f.t.backend.sounds().empty());
+    EXPECT_EQ(warnings(), 1) << "said once, however often the line comes";
+    EXPECT_EQ(Errors(), 0);
+
+    std::filesystem::create_directories(extra / "voices" / "EN");
+    std::filesystem::copy_file(PAIRS_GENERATED_DIR "/voices/EN/STR_STORY_1.ogg", extra / line);
+    single->Say(speaker);
+    ASSERT_EQ(f.t.backend.sounds().size(), 1u);
+    EXPECT_EQ(f.Heard(), std::vector<std::string>{"STR_NOT_YET"});
+    random->Say(speaker);
+    EXPECT_EQ(f.t.backend.sounds().size(), 2u) << "the same clip, read once, for both";
+    EXPECT_EQ(warnings(), 1);
+}
+
 TEST(LocalizedVoiceover, TheSwitchStartsOffInEveryRun) {
     { VoiceFixture f; LocalizedVoiceover::IS_ENABLED = true; }
     VoiceFixture f;

@@ -81,7 +81,7 @@ TEST(Story, AFreshInstallPlaysTheStoryLineByLineIntoTheDifficultyScreenAndOnlyOn
             EXPECT_EQ(story->CurLine(), i);
             // Each line is spoken in English, as it comes.
             ASSERT_FALSE(r.Voices().empty());
-            EXPECT_EQ(r.Voices().back(), "voices/EN/STR_STORY_" + std::to_string(i + 1) + ".wav");
+            EXPECT_EQ(r.Voices().back(), "voices/EN/STR_STORY_" + std::to_string(i + 1) + ".ogg");
             EXPECT_NE(r.t.backend.TextsDrawn().size(), 0u);
             r.t.TapMiddle(story->RectNext(), 3);
         }
@@ -137,7 +137,7 @@ TEST(Story, LayoutFollowsTheScreenShapeAndSilentLanguagesStaySilent) {
         EXPECT_EQ(dynamic_cast<StoryCutsceneVertical*>(story) != nullptr, c.portrait);
         EXPECT_EQ(r.Voices().size(), c.spoken ? 1u : 0u);
         if (c.spoken) {
-            EXPECT_EQ(r.Voices()[0], std::string("voices/") + c.lang + "/STR_STORY_1.wav");
+            EXPECT_EQ(r.Voices()[0], std::string("voices/") + c.lang + "/STR_STORY_1.ogg");
         }
         EXPECT_EQ(Errors(), 0);
         std::error_code ec;
@@ -231,7 +231,7 @@ TEST(Story, AScreenTurnedMidStoryKeepsTheLineInTheLayoutForTheNewShape) {
         if (!wasLast) {
             EXPECT_EQ(story->CurLine(), c.line + 1);
             ASSERT_EQ(r.VoiceSounds().size(), voicesBefore.size() + 1);
-            EXPECT_EQ(r.Voices().back(), "voices/EN/STR_STORY_" + std::to_string(c.line + 2) + ".wav");
+            EXPECT_EQ(r.Voices().back(), "voices/EN/STR_STORY_" + std::to_string(c.line + 2) + ".ogg");
         } else {
             EXPECT_TRUE(r.WaitFor("DifficultySelection"));
         }

@@ -261,6 +261,25 @@ TEST_F(AudioTest, AOneShotAskedForWhileItsSoundIsReadPlaysWhenItIsIn) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
+// A spoken line is a short Ogg clip: decoded whole and played on a channel, so it neither
+// takes the music's stream nor stops the track.
+TEST_F(AudioTest, SpokenLinesPlayBesideTheMusic) {
+    auto menu = backend->LoadAudio(PAIRS_GENERATED_DIR "/music/menu_theme.ogg");
+    auto line = backend->LoadAudio(PAIRS_GENERATED_DIR "/voices/EN/STR_STORY_1.ogg");
+    ASSERT_GE(menu.id, 0);
+    ASSERT_GE(line.id, 0);
+    EXPECT_GT(line.lengthSeconds, 0.5f);
+    EXPECT_LT(line.lengthSeconds, platform::sdl::Mixer::kStreamSeconds);
+
+    backend->PlayClip(1, menu.id, true, 0.5f);
+    ASSERT_TRUE(PollUntil(*backend, [] { return Mix_PlayingMusic() != 0; }));
+    backend->PlayClip(2, line.id, false, 1);
+    EXPECT_TRUE(backend->IsSourcePlaying(2));
+    EXPECT_TRUE(PollUntil(*backend, [] { return Mix_Playing(-1) == 1; })) << "the line plays on a channel";
+    EXPECT_TRUE(Mix_PlayingMusic()) << "and the track goes on";
+    EXPECT_TRUE(backend->IsSourcePlaying(1));
+}
+
 TEST_F(AudioTest, ADamagedTrackIsRefusedAtLoad) {
     WriteFile(dir / "bad.ogg", "OggS and then nothing a decoder could use");
     EXPECT_EQ(backend->LoadAudio((dir / "bad.ogg").string()).id, -1);

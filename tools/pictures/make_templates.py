@@ -5,7 +5,7 @@ Reads tools/pictures/pictures.txt (NAME FILE per line). Each template is an obje
 Picture component whose only sprite is a child object showing textures/pictures/NAME.svg,
 sized to sit inside the 0.5 x 0.7 card face with a margin, with a collider of the same size
 so that a tap on the picture counts as a tap on its card. The object also carries the
-picture's spoken name, one clip per voice language (voices/CODE/STR_PICTURE_NAME.wav, made at
+picture's spoken name, one clip per voice language (voices/CODE/STR_PICTURE_NAME.ogg, made at
 build time by tools/voices).
 
 Usage: make_templates.py [--check]   (--check: only report templates that are missing or
@@ -39,7 +39,7 @@ def template(name):
             "components": [
                 {"type": "Picture", "fields": {"sprites": [{"ref": "sprite"}]}},
                 {"type": "LocalizedVoiceover", "fields": {
-                    code: {"asset": "voices/%s/STR_PICTURE_%s.wav" % (code, name.upper())} for code in VOICE_LANGUAGES}},
+                    code: {"asset": "voices/%s/STR_PICTURE_%s.ogg" % (code, name.upper())} for code in VOICE_LANGUAGES}},
             ],
             "children": [{
                 "name": "Sprite",

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks the generated voice clips: one for every voice language and every spoken key,
-each in the mixer's format (44.1 kHz, 16-bit, stereo), not silent, not clipped (peak under
-0 dBFS), and a picture's name shorter than 2 seconds. Prints every problem and exits with 1,
+each Ogg Vorbis in the generator's format (22.05 kHz mono), not silent, not clipped once
+decoded (peak under 0 dBFS), and a picture's name shorter than 2 seconds. Prints every problem and exits with 1,
 or prints a summary and exits with 0.
 
 Usage: check_voices.py VOICES_DIR --lang-dir DIR [--lang-dir DIR ...]
@@ -25,12 +25,12 @@ def dbfs(v):
 def check_clip(path, kind):
     """(problems, seconds, peak dBFS)."""
     try:
-        rate, channels, bits, data = voicelib.read_wav_bytes(path)
+        rate, channels, bits, data = voicelib.read_ogg(path)
     except (OSError, ValueError) as err:
         return [f"{path}: {err}"], 0, 0
     problems = []
-    if (rate, channels, bits) != (voicelib.RATE, voicelib.CHANNELS, 16):
-        problems.append(f"{path}: {rate} Hz, {channels} channels, {bits} bits; the mixer wants 44100 Hz, 2, 16")
+    if (rate, channels) != (voicelib.RATE, voicelib.CHANNELS):
+        problems.append(f"{path}: {rate} Hz, {channels} channels; the clips are {voicelib.RATE} Hz, {voicelib.CHANNELS}")
     seconds = len(data) / 2 / max(1, channels) / max(1, rate)
     peak = voicelib.peak(data)
     rms = voicelib.rms(data)
@@ -55,6 +55,7 @@ def main():
     longest = {}
     loudest = float("-inf")
     count = 0
+    size = 0
     for code in voicelib.VOICE_LANGUAGES:
         for key in keys:
             path = voicelib.clip_path(args.voices, code, key)
@@ -65,6 +66,7 @@ def main():
             p, seconds, peak = check_clip(path, kind)
             problems += p
             count += 1
+            size += path.stat().st_size
             longest[kind] = max(longest.get(kind, 0), seconds)
             loudest = max(loudest, peak)
     if problems:
@@ -73,7 +75,7 @@ def main():
         return 1
     kinds = ", ".join(f"longest {k} {s:.2f} s" for k, s in sorted(longest.items()))
     print(f"{count} voice clips in {len(voicelib.VOICE_LANGUAGES)} languages are fine: {kinds}; "
-          f"highest peak {loudest:.1f} dBFS")
+          f"highest peak {loudest:.1f} dBFS; {size / 1e6:.1f} MB in all")
     return 0
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Speaks every voiced text of the language files with espeak-ng and writes one clip per
-language and key: OUT/CODE/KEY.wav, 44.1 kHz 16-bit stereo (the mixer's own format).
+language and key: OUT/CODE/KEY.ogg, Ogg Vorbis, mono, at espeak-ng's 22.05 kHz (an eighth of
+the raw samples; the mixer converts a clip to its own format when it reads it).
 
 Tuned for small children: slower than the default and a little higher. Each clip is trimmed
 of leading and trailing silence, brought to one loudness (a little under the music) and faded
@@ -31,12 +32,12 @@ sys.path.insert(0, str(Path(__file__).resolve().parent))
 import voicelib  # noqa: E402
 
 # Bump when the processing changes: every cached clip is then made again.
-PROCESSING = 3
+PROCESSING = 4
 SPEED = 125        # words per minute (espeak-ng speaks 175 by default)
 PITCH = 62         # 0-99, default 50
 VARIANT = "+f3"    # a softer, higher voice than the default
 TARGET_RMS_DBFS = -21.0   # of the spoken part; the music sits a little above
-PEAK_LIMIT_DBFS = -1.0
+PEAK_LIMIT_DBFS = -1.5  # lossy coding may lift a peak a little
 PAD_SECONDS = 0.04
 FADE_SECONDS = 0.008
 
@@ -74,7 +75,7 @@ def _resampled(data, rate):
 
 
 def process(mono, rate):
-    """16-bit mono PCM at rate -> trimmed, levelled, faded, 44.1 kHz stereo; b"" when silent."""
+    """16-bit mono PCM at rate -> trimmed, levelled, faded, mono at RATE; b"" when silent."""
     top = voicelib.peak(mono)
     if top == 0:
         return b""
@@ -99,13 +100,7 @@ def process(mono, rate):
         k = i / fade
         out[i] = int(out[i] * k)
         out[-1 - i] = int(out[-1 - i] * k)
-    data = out.tobytes()
-    if voicelib.audioop:
-        return voicelib.audioop.tostereo(data, 2, 1, 1)
-    stereo = array("h")
-    for v in out:
-        stereo.extend((v, v))
-    return stereo.tobytes()
+    return out.tobytes()
 
 
 def speak(text, voice, speed):
@@ -128,12 +123,12 @@ def make_clip(job):
     speed = SPEED
     for _ in range(4):
         rate, mono = speak(text, voice, speed)
-        stereo = process(mono, rate)
-        seconds = len(stereo) / 2 / voicelib.CHANNELS / voicelib.RATE
+        pcm = process(mono, rate)
+        seconds = len(pcm) / 2 / voicelib.CHANNELS / voicelib.RATE
         if kind != "name" or seconds < voicelib.NAME_MAX_SECONDS - 0.1:
             break
         speed = int(speed * 1.2)
-    voicelib.write_wav(cache_file, stereo)
+    voicelib.write_ogg(cache_file, pcm)
     return str(cache_file), seconds, True
 
 
@@ -146,9 +141,10 @@ def main():
     ap.add_argument("--stamp")
     args = ap.parse_args()
 
-    if not shutil.which("espeak-ng"):
-        print("espeak-ng is missing: run scripts/setup.sh", file=sys.stderr)
-        return 1
+    for tool in ("espeak-ng", "oggenc"):
+        if not shutil.which(tool):
+            print(f"{tool} is missing: run scripts/setup.sh", file=sys.stderr)
+            return 1
     started = time.monotonic()
     version = espeak_version()
     keys = voicelib.spoken_keys(args.lang_dir)
@@ -169,8 +165,9 @@ def main():
                 continue
             kind = voicelib.spoken_kind(key)
             digest = hashlib.sha256(json.dumps(
-                [PROCESSING, version, voice, VARIANT, SPEED, PITCH, kind, text], ensure_ascii=False).encode()).hexdigest()
-            cache_file = cache / digest[:2] / f"{digest}.wav"
+                [PROCESSING, version, voice, VARIANT, SPEED, PITCH, voicelib.OGG_QUALITY, kind, text],
+                ensure_ascii=False).encode()).hexdigest()
+            cache_file = cache / digest[:2] / f"{digest}{voicelib.EXTENSION}"
             jobs.append((text, voice, kind, str(cache_file)))
             targets.append(voicelib.clip_path(args.out, code, key))
     if problems:
@@ -185,6 +182,12 @@ def main():
             tmp = target.with_suffix(".tmp")
             shutil.copyfile(cache_file, tmp)
             tmp.replace(target)
+    # What an earlier run left that is no clip now (raw clips from before they were
+    # compressed, keys gone from the language files) would be packed with the game.
+    wanted = {str(t) for t in targets}
+    for old in Path(args.out).glob("*/*"):
+        if old.is_file() and str(old) not in wanted:
+            old.unlink()
     elapsed = time.monotonic() - started
     print(f"voices: {len(targets)} clips in {len(texts)} languages, {made} spoken now, "
           f"{len(targets) - made} from the cache ({cache}), {elapsed:.1f} s")

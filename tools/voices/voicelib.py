@@ -1,9 +1,13 @@
 """Shared by the voice generator and its check: which languages speak, which keys they say,
-how each of our codes maps to a synthesiser voice, and reading and writing our WAV files."""
+how each of our codes maps to a synthesiser voice, and reading and writing our clips: Ogg
+Vorbis, mono, at the synthesiser's own rate (the mixer converts them once, when it reads
+them), encoded and decoded by vorbis-tools."""
 
 import json
 import math
 import struct
+import subprocess
+import tempfile
 import warnings
 from array import array
 from pathlib import Path
@@ -28,8 +32,12 @@ ESPEAK_VOICE = {"EN": "en-us", "ZH": "cmn", "NO": "nb", "IN": "id", "SH": "sr", 
 SPOKEN_PREFIXES = {"STR_PICTURE_": "name", "STR_PRAISE_": "praise", "STR_STORY_": "story"}
 NAME_MAX_SECONDS = 2.0
 
-RATE = 44100
-CHANNELS = 2
+RATE = 22050       # espeak-ng's own rate: nothing is resampled
+CHANNELS = 1
+EXTENSION = ".ogg"
+# Vorbis quality (-1 to 10): 0 keeps synthesised speech clear at about 33 kbit/s, an eighth
+# of the raw samples.
+OGG_QUALITY = 0
 
 
 def espeak_voice(code):
@@ -66,7 +74,7 @@ def spoken_keys(lang_dirs):
 
 
 def clip_path(out_dir, code, key):
-    return Path(out_dir) / code / f"{key}.wav"
+    return Path(out_dir) / code / f"{key}{EXTENSION}"
 
 
 def peak(data):
@@ -88,7 +96,10 @@ def rms(data):
 
 def read_wav_bytes(path):
     """(rate, channels, bits, data bytes) of a 16-bit PCM WAV file."""
-    raw = Path(path).read_bytes()
+    return parse_wav(Path(path).read_bytes())
+
+
+def parse_wav(raw):
     if raw[:4] != b"RIFF" or raw[8:12] != b"WAVE":
         raise ValueError("not a WAV file")
     pos, fmt, data = 12, None, None
@@ -117,3 +128,41 @@ def write_wav(path, data, rate=RATE, channels=CHANNELS):
     tmp = path.with_suffix(".tmp")
     tmp.write_bytes(head + data)
     tmp.replace(path)
+
+
+def write_ogg(path, data, rate=RATE, channels=CHANNELS):
+    """16-bit PCM -> an Ogg Vorbis file. A fixed stream serial keeps the same clip the same
+    file on every run."""
+    path = Path(path)
+    path.parent.mkdir(parents=True, exist_ok=True)
+    tmp = path.with_suffix(".tmp")
+    with tempfile.TemporaryDirectory() as d:
+        wav = Path(d) / "clip.wav"
+        write_wav(wav, data, rate, channels)
+        subprocess.run(["oggenc", "-Q", "-q", str(OGG_QUALITY), "--serial", "1885432177", "-o", str(tmp), str(wav)],
+                       check=True, capture_output=True)
+    tmp.replace(path)
+
+
+def ogg_format(raw):
+    """(rate, channels) from the Vorbis identification header on an Ogg file's first page."""
+    if raw[:4] != b"OggS" or len(raw) < 27:
+        raise ValueError("not an Ogg file")
+    body = 27 + raw[26]
+    ident = raw[body:body + 30]
+    if len(ident) < 16 or ident[:7] != b"\x01vorbis":
+        raise ValueError("not an Ogg Vorbis stream")
+    channels = ident[11]
+    rate = struct.unpack("<I", ident[12:16])[0]
+    return rate, channels
+
+
+def read_ogg(path):
+    """(rate, channels, bits, data bytes) of an Ogg Vorbis file, decoded to 16-bit PCM."""
+    rate, channels = ogg_format(Path(path).read_bytes())
+    done = subprocess.run(["oggdec", "-Q", "-R", "-b", "16", "-e", "0", "-s", "1", "-o", "-", str(path)],
+                          capture_output=True)
+    if done.returncode != 0:
+        raise ValueError("oggdec could not decode it: " + done.stderr.decode(errors="replace").strip())
+    data = done.stdout
+    return rate, channels, 16, data[:len(data) // 2 * 2]

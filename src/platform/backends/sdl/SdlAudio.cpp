@@ -136,7 +136,7 @@ ClipInfo Mixer::Load(const std::string& path) {
     if (info.seconds < 0) return {};
     c.length = info.seconds;
     c.path = path;
-    if (info.kind == AudioFileKind::OggVorbis) {
+    if (info.kind == AudioFileKind::OggVorbis && info.seconds >= kStreamSeconds) {
         c.streamed = true;
     } else if (open_) {
         LoadChunk(c);  // its header was read: a file the decoder then refuses is logged when it is

@@ -1,8 +1,9 @@
 #pragma once
 // Sound through SDL2_mixer. One-shots take any free channel, so they overlap; each source's
-// current clip plays on a channel it keeps until stopped. Ogg Vorbis tracks (the music) are
-// streamed from their files instead: one at a time, as SDL2_mixer has one music stream, so a
-// source that starts a track stops the one another source was playing. With no sound device
+// current clip plays on a channel it keeps until stopped. Long Ogg Vorbis tracks (the music)
+// are streamed from their files instead: one at a time, as SDL2_mixer has one music stream, so a
+// source that starts a track stops the one another source was playing. A short Ogg clip (a
+// spoken line) is decoded whole, as a WAV is, and plays on a channel beside the music. With no sound device
 // everything here quietly does nothing, and clips still report their length.
 //
 // The device is opened on a thread of its own, and never shut down on the main thread: with
@@ -55,6 +56,8 @@ public:
     // A one-shot whose sound is not read yet is played later only within this time: a click
     // heard long after the tap would be wrong.
     static constexpr Uint32 kShotPatienceMs = 300;
+    // Ogg files at least this long are music and streamed; shorter ones are held decoded.
+    static constexpr float kStreamSeconds = 20;
 
 private:
     struct Clip {
@@ -66,7 +69,7 @@ private:
         Mix_Music* music = nullptr;  // opened when first played, on a thread of its own
         std::future<std::pair<Mix_Music*, std::string>> opening;  // the stream and, if none, why
         bool openFailed = false;
-        bool chunkWanted = false;    // a WAV read once the device is in
+        bool chunkWanted = false;    // a clip decoded once the device is in
     };
     struct PendingShot {
         int source, clip;
