@@ -13,6 +13,18 @@ Vector3 Rotate(Vector3 v, float deg) {
     float c = std::cos(deg * kDegToRad), s = std::sin(deg * kDegToRad);
     return {v.x * c - v.y * s, v.x * s + v.y * c, v.z};
 }
+// Turns by Euler angles in degrees. A turn in the screen's plane takes the quick path above;
+// one about x or y goes through the quaternion, so that the camera, looking along z, shows it
+// foreshortened (a card turning about y narrows to an edge and comes back mirrored).
+Vector3 Turn(Vector3 v, const Vector3& euler) {
+    if (euler.x == 0 && euler.y == 0) return Rotate(v, euler.z);
+    return Quaternion::Euler(euler) * v;
+}
+bool TurnsOutOfPlane(const GameObject* o) {
+    for (; o; o = o->transform.parent())
+        if (o->transform.localRotation.x != 0 || o->transform.localRotation.y != 0) return true;
+    return false;
+}
 }  // namespace
 
 // ---- Transform -----------------------------------------------------------------------
@@ -35,7 +47,7 @@ Vector3 Transform::position() const {
     Vector3 p = localPosition;
     for (auto* a = owner_.parent_; a; a = a->parent_) {
         auto& t = a->transform;
-        p = Rotate(p.Scaled(t.localScale), t.localRotation.z) + t.localPosition;
+        p = Turn(p.Scaled(t.localScale), t.localRotation) + t.localPosition;
     }
     return p;
 }
@@ -44,10 +56,12 @@ Vector3 Transform::TransformPoint(Vector3 local) const {
     Vector3 p = local;
     for (const GameObject* a = &owner_; a; a = a->parent_) {
         auto& t = a->transform;
-        p = Rotate(p.Scaled(t.localScale), t.localRotation.z) + t.localPosition;
+        p = Turn(p.Scaled(t.localScale), t.localRotation) + t.localPosition;
     }
     return p;
 }
+
+bool Transform::TurnedOutOfPlane() const { return TurnsOutOfPlane(&owner_); }
 
 Quaternion Transform::rotation() const {
     Quaternion q = Quaternion::Euler(localRotation);
@@ -68,7 +82,7 @@ void Transform::SetPosition(Vector3 world) {
         return;
     }
     Vector3 d = world - p->transform.position();
-    d = Rotate(d, -p->transform.worldRotationZ());
+    d = TurnsOutOfPlane(p) ? p->transform.rotation().Inverse() * d : Rotate(d, -p->transform.worldRotationZ());
     Vector3 s = p->transform.lossyScale();
     localPosition = {s.x ? d.x / s.x : 0, s.y ? d.y / s.y : 0, s.z ? d.z / s.z : 0};
 }

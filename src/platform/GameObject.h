@@ -20,12 +20,14 @@ public:
     Vector3 position() const;  // world
     void SetPosition(Vector3 world);
     Vector3 localPosition = {0, 0, 0};
-    Vector3 localRotation = {0, 0, 0};  // Euler angles in degrees; sprites turn about z
+    Vector3 localRotation = {0, 0, 0};  // Euler angles in degrees: z, then x, then y
     Vector3 localScale = {1, 1, 1};
     Vector3 lossyScale() const;
     float worldRotationZ() const;
-    // A point of this object's own space in world space (scale, turn about z, move, up the parents).
+    // A point of this object's own space in world space (scale, turn, move, up the parents).
     Vector3 TransformPoint(Vector3 local) const;
+    // This object or a parent is turned about x or y, out of the screen's plane.
+    bool TurnedOutOfPlane() const;
     Quaternion rotation() const;  // world
     void SetRotation(Quaternion world);
 

@@ -230,16 +230,23 @@ void DrawWorld(const std::vector<Component*>& components, const CameraProjection
             addCorners(s->transform(), pos, uv, d->material.get(), col);
             continue;
         }
-        Vector3 p = s->transform().position();
-        Vector3 sc = s->transform().lossyScale();
-        float rot = s->transform().worldRotationZ() * 3.14159265f / 180.f;
-        float hw = s->size.x * sc.x / 2, hh = s->size.y * sc.y / 2;
-        float cs = std::cos(rot), sn = std::sin(rot);
-        Vector2 local[4] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};  // TL, TR, BR, BL
         DrawCommand cmd;
         cmd.kind = DrawCommand::Kind::Quad;
-        for (int k = 0; k < 4; ++k) {
-            cmd.corners[k] = view.WorldToGui({p.x + local[k].x * cs - local[k].y * sn, p.y + local[k].x * sn + local[k].y * cs, p.z});
+        if (s->transform().TurnedOutOfPlane()) {
+            // Turned about x or y: its corners through the whole chain of transforms.
+            float hw = s->size.x / 2, hh = s->size.y / 2;
+            const Vector3 local[4] = {{-hw, hh, 0}, {hw, hh, 0}, {hw, -hh, 0}, {-hw, -hh, 0}};  // TL, TR, BR, BL
+            for (int k = 0; k < 4; ++k) cmd.corners[k] = view.WorldToGui(s->transform().TransformPoint(local[k]));
+        } else {
+            Vector3 p = s->transform().position();
+            Vector3 sc = s->transform().lossyScale();
+            float rot = s->transform().worldRotationZ() * 3.14159265f / 180.f;
+            float hw = s->size.x * sc.x / 2, hh = s->size.y * sc.y / 2;
+            float cs = std::cos(rot), sn = std::sin(rot);
+            Vector2 local[4] = {{-hw, hh}, {hw, hh}, {hw, -hh}, {-hw, -hh}};  // TL, TR, BR, BL
+            for (int k = 0; k < 4; ++k) {
+                cmd.corners[k] = view.WorldToGui({p.x + local[k].x * cs - local[k].y * sn, p.y + local[k].x * sn + local[k].y * cs, p.z});
+            }
         }
         float u0 = s->flipX ? 1.f : 0.f, u1 = 1 - u0, v0 = s->flipY ? 1.f : 0.f, v1 = 1 - v0;
         cmd.uv[0] = {u0, v0};

@@ -1,7 +1,9 @@
 // The spawner, the spinner and the clip player with the component that drives it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "TestEngine.h"
 #include "effects/ControlAnimationInAttachedModel.h"
@@ -164,4 +166,85 @@ TEST(ControlAnimationInAttachedModel, WithoutAClipPlayerEachCallReportsIt) {
     ctl->SwitchToAnimation("idle");
     ctl->SwitchToAnimation("idle");
     EXPECT_EQ(test::ErrorsWith("Couldn't find animation component on any of the children!"), 2);
+}
+
+// The camera looks along z, so a turn about x or y shows as a narrower (or shorter) picture,
+// mirrored past 90°; a turn about z as before.
+TEST(Rotate, TurnsAboutXOrYAreSeenForeshortened) {
+    test::TestEngine t;  // 800 x 480
+    auto* cam = t.engine->CreateObject("camera");
+    cam->transform.localPosition = {0, 0, -10};
+    cam->AddComponent<platform::Camera>()->orthographicSize = 1;  // 240 pixels a unit
+    auto tex = std::make_shared<platform::Texture>();
+    GameObject* go = t.engine->CreateObject("card");
+    auto* sprite = go->AddComponent<platform::Sprite>();
+    sprite->texture = tex;
+    sprite->size = {2, 1};
+    auto drawn = [&]() -> const platform::DrawCommand* {
+        t.Frames(1);
+        for (auto& c : t.backend.lastFrame().commands)
+            if (c.texture == tex.get()) return &c;
+        return nullptr;
+    };
+    struct Case {
+        const char* name;
+        Vector3 euler;
+        float width, height;  // in pixels, signed: negative when mirrored
+    } cases[] = {
+        {"upright", {0, 0, 0}, 480, 240},
+        {"60° about y: half as wide", {0, 60, 0}, 240, 240},
+        {"90° about y: edge on", {0, 90, 0}, 0, 240},
+        {"180° about y: mirrored", {0, 180, 0}, -480, 240},
+        {"60° about x: half as tall", {60, 0, 0}, 480, 120},
+        {"90° about z: the long side upright", {0, 0, 90}, 0, 0},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        go->transform.localRotation = c.euler;
+        const platform::DrawCommand* q = drawn();
+        ASSERT_TRUE(q);
+        // Top-left to top-right, and top-left to bottom-left.
+        EXPECT_NEAR(q->corners[1].x - q->corners[0].x, c.width, 0.05f);
+        EXPECT_NEAR(q->corners[3].y - q->corners[0].y, c.height, 0.05f);
+        // Centred where it stands.
+        EXPECT_NEAR((q->corners[0].x + q->corners[2].x) / 2, 400, 0.05f);
+        EXPECT_NEAR((q->corners[0].y + q->corners[2].y) / 2, 240, 0.05f);
+    }
+
+    // A child one unit to the right of a parent turned 60° about y is seen half a unit away.
+    go->transform.localRotation = {0, 60, 0};
+    GameObject* child = t.engine->CreateObject("child");
+    auto* childSprite = child->AddComponent<platform::Sprite>();
+    auto childTex = std::make_shared<platform::Texture>();
+    childSprite->texture = childTex;
+    childSprite->size = {0.2f, 0.2f};
+    child->transform.SetParent(go, false);
+    child->transform.localPosition = {1, 0, 0};
+    EXPECT_NEAR(child->transform.position().x, 0.5f, 1e-5);
+    t.Frames(1);
+    const platform::DrawCommand* cq = nullptr;
+    for (auto& c : t.backend.lastFrame().commands)
+        if (c.texture == childTex.get()) cq = &c;
+    ASSERT_TRUE(cq);
+    EXPECT_NEAR((cq->corners[0].x + cq->corners[2].x) / 2, 400 + 120, 0.05f);
+    // And placing it back at a world point undoes the turn.
+    child->transform.SetPosition({0.25f, 0.5f, 0});
+    EXPECT_NEAR(child->transform.position().x, 0.25f, 1e-5);
+    EXPECT_NEAR(child->transform.position().y, 0.5f, 1e-5);
+
+    // The spinner about y: narrower and wider as it turns, with the game's clock.
+    go->transform.localRotation = {0, 0, 0};
+    auto* spin = go->AddComponent<Rotate>();
+    spin->axis = {0, 1, 0};
+    spin->rotationSpeed = 90;
+    float narrowest = 1e9f, widest = 0;
+    for (int i = 0; i < 40; ++i) {
+        const platform::DrawCommand* q = drawn();
+        ASSERT_TRUE(q);
+        float w = std::fabs(q->corners[1].x - q->corners[0].x);
+        narrowest = std::min(narrowest, w), widest = std::max(widest, w);
+        t.Run(0.05f, 0.05f);
+    }
+    EXPECT_LT(narrowest, 40) << "seen nearly edge on";
+    EXPECT_GT(widest, 440);
 }

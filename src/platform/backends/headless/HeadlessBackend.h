@@ -41,6 +41,9 @@ public:
     const DrawList& lastFrame() const { return last_; }
     uint64_t presentCount() const { return presents_; }
     const std::vector<PlayedSound>& sounds() const { return sounds_; }
+    // Forgets the sounds played so far: the record grows with every sound, which a long
+    // run measuring the game's own memory must not count.
+    void ForgetSounds() { std::vector<PlayedSound>().swap(sounds_); }
     void ClearSounds() {
         sounds_.clear();
         shotStops_.clear();
