@@ -6,12 +6,66 @@
 #include <fstream>
 #include <future>
 
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
 #include "platform/AudioFiles.h"
 #include "platform/Log.h"
 #include "platform/backends/sdl/SdlDetail.h"
 
 namespace platform::sdl {
 namespace {
+
+// SDL2_mixer and the dozen codec libraries it brings (FLAC, MP3, MIDI, tracker modules...) are
+// loaded on the opener thread, beside the window being made, rather than before main. The
+// browser build links it in.
+#define PAIRS_MIX_FUNCTIONS(X)                                                                                  \
+    X(OpenAudio) X(CloseAudio) X(QuerySpec) X(AllocateChannels) X(LoadWAV_RW) X(FreeChunk) X(LoadMUS)          \
+    X(FreeMusic) X(PlayChannelTimed) X(HaltChannel) X(HaltMusic) X(Pause) X(Resume) X(Paused) X(Playing)       \
+    X(Volume) X(PlayMusic) X(PauseMusic) X(ResumeMusic) X(PausedMusic) X(PlayingMusic) X(VolumeMusic)
+struct MixApi {
+#define PAIRS_MIX_POINTER(name) decltype(&::Mix_##name) name = nullptr;
+    PAIRS_MIX_FUNCTIONS(PAIRS_MIX_POINTER)
+#undef PAIRS_MIX_POINTER
+};
+// Filled on the opener thread before it reports; everything else uses it only after that.
+MixApi mix;
+
+// Whether the library is in; why not, when it is not.
+bool LoadMixer(std::string& error) {
+    static std::string failure;
+    static bool loaded = false;
+    if (loaded) return true;
+    if (!failure.empty()) {
+        error = failure;
+        return false;
+    }
+#ifdef __EMSCRIPTEN__
+#define PAIRS_MIX_BIND(name) mix.name = &::Mix_##name;
+    PAIRS_MIX_FUNCTIONS(PAIRS_MIX_BIND)
+#undef PAIRS_MIX_BIND
+#else
+    void* lib = dlopen(Mixer::kMixerLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        failure = "the sound library could not be loaded (" + std::string(why ? why : Mixer::kMixerLibrary) + ")";
+        error = failure;
+        return false;
+    }
+#define PAIRS_MIX_BIND(name)                                                                       \
+    mix.name = reinterpret_cast<decltype(mix.name)>(dlsym(lib, "Mix_" #name));                     \
+    if (!mix.name && failure.empty()) failure = std::string(Mixer::kMixerLibrary) + " has no Mix_" #name;
+    PAIRS_MIX_FUNCTIONS(PAIRS_MIX_BIND)
+#undef PAIRS_MIX_BIND
+    if (!failure.empty()) {
+        error = failure;
+        return false;  // the library stays loaded, unused
+    }
+#endif
+    loaded = true;
+    return true;
+}
 // Off the main thread where there are threads, freeing SDL's per-thread data (its error text)
 // at the end, as SDL did not start that thread; at once in the browser build, which has none
 // (the answer is then ready the first time anyone looks).
@@ -43,29 +97,33 @@ Mixer::Mixer() {
 }
 
 void Mixer::OpenDevice() {
+    if (!LoadMixer(openerError_)) {
+        openerDone_.store(true, std::memory_order_release);
+        return;
+    }
     // A backend made after another asked for a different driver (tests do): start afresh.
     const char* wanted = SDL_getenv("SDL_AUDIODRIVER");
     const char* current = SDL_GetCurrentAudioDriver();
     if (SDL_WasInit(SDL_INIT_AUDIO) && wanted && *wanted && current && SDL_strcasecmp(wanted, current) != 0) {
-        while (Mix_QuerySpec(nullptr, nullptr, nullptr)) Mix_CloseAudio();
+        while (mix.QuerySpec(nullptr, nullptr, nullptr)) mix.CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     int frequency = 0, channels = 0;
     Uint16 format = 0;
-    if (Mix_QuerySpec(&frequency, &format, &channels) && frequency == 44100 && channels == 2) {
+    if (mix.QuerySpec(&frequency, &format, &channels) && frequency == 44100 && channels == 2) {
         openerOk_ = true;  // still open from an earlier backend
     } else if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         openerError_ = SDL_GetError();
-    } else if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        openerError_ = Mix_GetError();
+    } else if (mix.OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        openerError_ = SDL_GetError();
     } else {
         openerOk_ = true;
     }
     if (openerOk_) {
         Uint16 format = 0;
-        Mix_QuerySpec(&frequency_, &format, &channelsOut_);
+        mix.QuerySpec(&frequency_, &format, &channelsOut_);
         bytesPerFrame_ = int(SDL_AUDIO_BITSIZE(format) / 8) * channelsOut_;
-        owned_.assign(size_t(Mix_AllocateChannels(kChannels)), false);
+        owned_.assign(size_t(mix.AllocateChannels(kChannels)), false);
     }
     openerDone_.store(true, std::memory_order_release);
 }
@@ -98,14 +156,14 @@ void Mixer::WaitUntilSettled() {
 Mixer::~Mixer() {
     if (opener_.joinable()) opener_.join();
     if (open_) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
+        mix.HaltChannel(-1);
+        mix.HaltMusic();
     }
     for (auto& c : clips_) {
         if (c.loading.valid()) c.chunk = c.loading.get();  // never leave a decode running
-        if (c.chunk) Mix_FreeChunk(c.chunk);
+        if (c.chunk) mix.FreeChunk(c.chunk);
         if (c.opening.valid()) c.music = c.opening.get().first;
-        if (c.music) Mix_FreeMusic(c.music);
+        if (c.music) mix.FreeMusic(c.music);
     }
     // The device stays open, playing silence, for the next backend or until the process
     // ends: closing it waits for SDL's audio thread to finish a buffer (see the header).
@@ -113,7 +171,7 @@ Mixer::~Mixer() {
 
 void Mixer::LoadChunk(Clip& c) {
     c.chunkWanted = false;
-    c.loading = OffThread([path = c.path] { return Mix_LoadWAV(path.c_str()); });
+    c.loading = OffThread([path = c.path] { return mix.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1); });
 }
 
 bool Mixer::TakeMusic(Clip& c) const {
@@ -187,21 +245,21 @@ void Mixer::Poll() {
             bool paused = s.waitingPaused;
             PlayClip(id, clip, s.waitingLoop, s.volume);  // opens it, if asked for before the device was in
             if (s.waitingClip >= 0) s.waitingPaused = paused;
-            if (paused && streamOwner_ == id) Mix_PauseMusic();
+            if (paused && streamOwner_ == id) mix.PauseMusic();
             continue;
         }
         Mix_Chunk* chunk = Chunk(clip);
         if (!chunk) continue;
         StartOnChannel(s, chunk, s.waitingLoop, s.volume);
-        if (s.waitingPaused && s.channel >= 0) Mix_Pause(s.channel);
+        if (s.waitingPaused && s.channel >= 0) mix.Pause(s.channel);
     }
 }
 
 int Mixer::FreeChannel() {
     for (size_t ch = 0; ch < owned_.size(); ++ch)
-        if (!owned_[ch] && !Mix_Playing(int(ch))) return int(ch);  // paused ones count as playing
+        if (!owned_[ch] && !mix.Playing(int(ch))) return int(ch);  // paused ones count as playing
     int first = int(owned_.size());
-    int now = Mix_AllocateChannels(first + 16);
+    int now = mix.AllocateChannels(first + 16);
     owned_.resize(size_t(now), false);
     return now > first ? first : -1;
 }
@@ -217,8 +275,8 @@ void Mixer::PlayOneShot(int source, int clip, float volume) {
     if (!chunk) return;
     int ch = FreeChannel();
     if (ch < 0) return;
-    Mix_Volume(ch, EffectsMixerVolume(volume));  // before playing, so no sample goes out too loud
-    Mix_PlayChannel(ch, chunk, 0);
+    mix.Volume(ch, EffectsMixerVolume(volume));  // before playing, so no sample goes out too loud
+    mix.PlayChannelTimed(ch, chunk, 0, -1);
     if (shotSource_.size() < owned_.size()) shotSource_.resize(owned_.size(), 0);
     shotSource_[size_t(ch)] = source;
 }
@@ -228,7 +286,7 @@ void Mixer::StopOneShots(int source) {
     std::erase_if(pendingShots_, [source](const PendingShot& p) { return p.source == source; });
     for (size_t ch = 0; ch < shotSource_.size(); ++ch)
         if (shotSource_[ch] == source && !owned_[ch]) {
-            Mix_HaltChannel(int(ch));
+            mix.HaltChannel(int(ch));
             shotSource_[ch] = 0;
         }
 }
@@ -246,13 +304,13 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
     }
     if (open_ && Valid(clip) && clips_[size_t(clip)].streamed) {
         Clip& c = clips_[size_t(clip)];
-        if (s.channel >= 0) Mix_HaltChannel(s.channel);
+        if (s.channel >= 0) mix.HaltChannel(s.channel);
         if (!c.music && !c.opening.valid() && !c.openFailed) {
             // Opening reads the headers and sets the decoder up: tens of milliseconds that a
             // frame need not wait for. The track starts when it is open.
             c.opening = OffThread([path = c.path] {
-                Mix_Music* m = Mix_LoadMUS(path.c_str());
-                return std::make_pair(m, m ? std::string() : std::string(Mix_GetError()));
+                Mix_Music* m = mix.LoadMUS(path.c_str());
+                return std::make_pair(m, m ? std::string() : std::string(SDL_GetError()));
             });
         }
         if (TakeMusic(c)) {
@@ -268,7 +326,7 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
     if (streamOwner_ == source) StopStream();
     if (IsLoading(clip)) {
         // Whatever played before stops now; this one starts when its track is in.
-        if (s.channel >= 0) Mix_HaltChannel(s.channel);
+        if (s.channel >= 0) mix.HaltChannel(s.channel);
         s.waitingClip = clip;
         s.waitingLoop = loop;
         s.waitingPaused = false;
@@ -283,9 +341,9 @@ void Mixer::StartStream(int source, Clip& c, bool loop, float volume) {
     // The mixer decodes as it plays.
     if (!TakeMusic(c)) return;
     StopStream();
-    Mix_VolumeMusic(MixerVolume(volume));
-    if (Mix_PlayMusic(c.music, loop ? -1 : 1) != 0) {
-        Log::Error("A music track could not be played: " + c.path + " (" + Mix_GetError() + ")");
+    mix.VolumeMusic(MixerVolume(volume));
+    if (mix.PlayMusic(c.music, loop ? -1 : 1) != 0) {
+        Log::Error("A music track could not be played: " + c.path + " (" + SDL_GetError() + ")");
         return;
     }
     streamOwner_ = source;
@@ -293,7 +351,7 @@ void Mixer::StartStream(int source, Clip& c, bool loop, float volume) {
 
 void Mixer::StopStream() {
     if (streamOwner_ < 0) return;
-    Mix_HaltMusic();
+    mix.HaltMusic();
     streamOwner_ = -1;
 }
 
@@ -303,24 +361,24 @@ void Mixer::StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume)
         if (s.channel < 0) return;
         owned_[size_t(s.channel)] = true;
     }
-    Mix_HaltChannel(s.channel);
-    Mix_Resume(s.channel);
-    Mix_Volume(s.channel, EffectsMixerVolume(volume));
-    Mix_PlayChannel(s.channel, chunk, loop ? -1 : 0);
+    mix.HaltChannel(s.channel);
+    mix.Resume(s.channel);
+    mix.Volume(s.channel, EffectsMixerVolume(volume));
+    mix.PlayChannelTimed(s.channel, chunk, loop ? -1 : 0, -1);
 }
 
 void Mixer::Pause(int source) {
     auto it = sources_.find(source);
     if (it != sources_.end() && it->second.waitingClip >= 0) it->second.waitingPaused = true;
-    if (open_ && streamOwner_ == source) Mix_PauseMusic();
-    if (open_ && it != sources_.end() && it->second.channel >= 0) Mix_Pause(it->second.channel);
+    if (open_ && streamOwner_ == source) mix.PauseMusic();
+    if (open_ && it != sources_.end() && it->second.channel >= 0) mix.Pause(it->second.channel);
 }
 
 void Mixer::Resume(int source) {
     auto it = sources_.find(source);
     if (it != sources_.end() && it->second.waitingClip >= 0) it->second.waitingPaused = false;
-    if (open_ && streamOwner_ == source) Mix_ResumeMusic();
-    if (open_ && it != sources_.end() && it->second.channel >= 0) Mix_Resume(it->second.channel);
+    if (open_ && streamOwner_ == source) mix.ResumeMusic();
+    if (open_ && it != sources_.end() && it->second.channel >= 0) mix.Resume(it->second.channel);
 }
 
 void Mixer::Stop(int source) {
@@ -329,8 +387,8 @@ void Mixer::Stop(int source) {
     if (open_ && streamOwner_ == source) StopStream();
     if (!open_ || it == sources_.end() || it->second.channel < 0) return;
     int ch = it->second.channel;
-    Mix_HaltChannel(ch);
-    Mix_Resume(ch);
+    mix.HaltChannel(ch);
+    mix.Resume(ch);
     // Sources come and go with objects; give the channel back.
     owned_[size_t(ch)] = false;
     it->second.channel = -1;
@@ -339,16 +397,16 @@ void Mixer::Stop(int source) {
 bool Mixer::IsPlaying(int source) const {
     auto it = sources_.find(source);
     if (it != sources_.end() && it->second.waitingClip >= 0) return !it->second.waitingPaused;  // starts when in
-    if (open_ && streamOwner_ == source) return Mix_PlayingMusic() && !Mix_PausedMusic();
+    if (open_ && streamOwner_ == source) return mix.PlayingMusic() && !mix.PausedMusic();
     if (!open_ || it == sources_.end() || it->second.channel < 0) return false;
-    return Mix_Playing(it->second.channel) && !Mix_Paused(it->second.channel);
+    return mix.Playing(it->second.channel) && !mix.Paused(it->second.channel);
 }
 
 void Mixer::SetVolume(int source, float volume) {
     Source& s = sources_[source];
     s.volume = volume;
-    if (open_ && streamOwner_ == source) Mix_VolumeMusic(MixerVolume(volume));
-    if (open_ && s.channel >= 0) Mix_Volume(s.channel, EffectsMixerVolume(volume));
+    if (open_ && streamOwner_ == source) mix.VolumeMusic(MixerVolume(volume));
+    if (open_ && s.channel >= 0) mix.Volume(s.channel, EffectsMixerVolume(volume));
 }
 
 }  // namespace platform::sdl

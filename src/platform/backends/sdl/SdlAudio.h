@@ -30,6 +30,7 @@ namespace platform::sdl {
 
 class Mixer {
 public:
+    static constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
     Mixer();  // starts opening the device; if none opens, logs one line and stays silent
     ~Mixer();
     Mixer(const Mixer&) = delete;
