@@ -82,6 +82,37 @@
       frames.push({ at: now, took: took });
       if (frames.length > 600) frames.splice(0, frames.length - 600);
     },
+    // The spoken clips come one language at a time (tools/web/pack_voices.py): asked for by
+    // the game when a language is first chosen, written where it looks for voices. Until they
+    // are in, or when they cannot be had (offline, never fetched), that language is silent.
+    pairsVoices: {},
+    pairsFetchVoices: function (code) {
+      if (!/^[A-Z_]{2,8}$/.test(code) || Module.pairsVoices[code]) return;
+      Module.pairsVoices[code] = 'fetching';
+      fetch('voices/' + code + '.pack').then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (buffer) {
+        var bytes = new Uint8Array(buffer);
+        var indexLength = new DataView(buffer).getUint32(0, true);
+        var index = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + indexLength)));
+        var at = 4 + indexLength, folder = '/generated/voices/' + code;
+        var files = index.map(function (entry) {
+          var name = entry[0], size = entry[1];
+          if (!/^[A-Z0-9_]+\.ogg$/.test(name) || !(size >= 0) || at + size > bytes.length) throw new Error('a damaged pack');
+          var file = { name: name, data: bytes.subarray(at, at + size) };
+          at += size;
+          return file;
+        });
+        Module.FS.mkdirTree(folder);
+        files.forEach(function (f) { Module.FS.writeFile(folder + '/' + f.name, f.data); });
+        Module.pairsVoices[code] = 'in';
+        console.log('Castle Pairs: the voices of ' + code + ' are in (' + files.length + ' clips, ' + bytes.length + ' bytes)');
+      }).catch(function (e) {
+        delete Module.pairsVoices[code];
+        console.warn('Castle Pairs: the voices of ' + code + ' could not be fetched (' + e + '): its lines stay silent');
+      });
+    },
     // What the screen shows, as the tests read it.
     pairsDescribeFrame: function () {
       return JSON.parse(Module.UTF8ToString(Module._pairs_describe_frame()));

@@ -19,10 +19,19 @@ self.addEventListener('activate', (event) => {
 
 self.addEventListener('fetch', (event) => {
   const request = event.request;
-  if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return;
   // The page is the same whatever its query (?seed=, ?lang=).
   const navigation = request.mode === 'navigate';
-  event.respondWith(caches.open(CACHE)
-    .then((cache) => cache.match(navigation ? './' : request, { ignoreSearch: navigation }))
-    .then((hit) => hit || fetch(request)));
+  // A language's voices are fetched when it is first chosen and kept from then on, so that
+  // it speaks offline too; the others are never loaded.
+  const voices = /\/voices\/[A-Z_]+\.pack$/.test(url.pathname);
+  event.respondWith(caches.open(CACHE).then((cache) =>
+    cache.match(navigation ? './' : request, { ignoreSearch: navigation }).then((hit) => {
+      if (hit || !voices) return hit || fetch(request);
+      return fetch(request).then((response) => {
+        if (response.ok) cache.put(request, response.clone());
+        return response;
+      });
+    })));
 });

@@ -21,7 +21,9 @@
 #include "menus/GUIStartScreen.h"
 #include "utils/InputScript.h"
 #ifdef __EMSCRIPTEN__
+#include "audio/LocalizedVoiceover.h"
 #include "platform/backends/web/WebStorage.h"
+#include "platform/backends/web/WebVoices.h"
 #endif
 
 namespace {
@@ -183,6 +185,7 @@ struct Game {
     // For tools/measure_run.sh: when the first frame has been presented, by the wall clock.
     bool reportTiming = false;
     std::string lastScene;
+    std::string voicesAskedFor;  // in the browser: the language whose voices were asked for last
 
     // Sets everything up and loads the first scene; an exit status when that fails.
     std::optional<int> Start();
@@ -281,6 +284,14 @@ bool Game::Step(float dt) {
     if (o.fixedStep > 0) dt = o.fixedStep;
     timespec t0, t1;
     if (reportTiming) clock_gettime(CLOCK_MONOTONIC, &t0);
+#ifdef __EMSCRIPTEN__
+    // The player's language's voices are fetched as soon as it is known or changed, so that
+    // they are in long before its first line is spoken.
+    if (const std::string& code = engine->localization().CurrentCode(); code != voicesAskedFor) {
+        voicesAskedFor = code;
+        if (pairs::LocalizedVoiceover::HasVoiceField(code)) platform::web::FetchVoices(code);
+    }
+#endif
     engine->Step(dt);
     ++frame;
     if (reportTiming && engine->activeSceneName() != lastScene) {

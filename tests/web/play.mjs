@@ -35,8 +35,9 @@ const percentile = (xs, q) => { const s = [...xs].sort((a, b) => a - b); return 
 
 // One page of the game, with what it logs and helpers that read the screen and touch it.
 class GamePage {
-  constructor(page) {
+  constructor(page, name) {
     this.page = page;
+    this.name = name;
     this.errors = [];
     this.log = [];
     page.on('console', (m) => {
@@ -142,6 +143,25 @@ async function playRound(g, cardCount, onPairs) {
   return pairs;
 }
 
+// A fresh install tells its story at the first play: Next through every line leads on to the
+// difficulty screen. Returns how many of the story's lines were shown (0 when it was seen before).
+async function throughStory(g) {
+  const first = await g.waitFor('the story or the difficulty screen', (f) =>
+    (difficultyButton(f, 4) && 'difficulty') || (quads(f, 'textures/story_').length && 'story'));
+  if (first === 'difficulty') return 0;
+  const lines = new Set();  // the long texts shown: the story's lines
+  for (let taps = 0; taps < 12; ++taps) {
+    const found = await g.waitFor('the story\'s next button', (f) => (difficultyButton(f, 4) && { done: true }) ||
+      ((quads(f, 'btn_next.svg')[0] || quads(f, 'btn_ok.svg')[0]) && { f, next: quads(f, 'btn_next.svg')[0] || quads(f, 'btn_ok.svg')[0] }));
+    if (found.done) return lines.size;
+    found.f.items.filter((i) => i.text && i.text.length > 20).forEach((i) => lines.add(i.text));
+    if (taps === 0) await g.shot(g.name + '-story');
+    await g.tap(center(found.next));
+    await g.waitFrames(6);
+  }
+  throw new Stop('the story never led to the difficulty screen');
+}
+
 // The face-down and open cards of the table once nothing moves, in reading order.
 async function settledTable(g, cardCount) {
   let last = '';
@@ -183,7 +203,7 @@ const figures = {};
 
 try {
   const context = await device({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2 });
-  let g = new GamePage(context.pages()[0] || await context.newPage());
+  let g = new GamePage(context.pages()[0] || await context.newPage(), 'phone-landscape');
 
   // ---- first visit ----
   await g.open(url);
@@ -213,13 +233,14 @@ try {
   check(!!(await g.waitFor('the sound switch after a reload', (f) => quads(f, 'btn_sound_on')[0] || quads(f, 'btn_sound_off')[0])
            .then((q) => q.texture.includes('btn_sound_off'))), 'the sound switch is still off after a reload');
   await g.page.close();  // a closed tab
-  g = new GamePage(await context.newPage());
+  g = new GamePage(await context.newPage(), 'phone-landscape');
   await g.open(url);
   check((await g.waitFor('the sound switch in a new tab', (f) => quads(f, 'btn_sound_on')[0] || quads(f, 'btn_sound_off')[0]))
           .texture.includes('btn_sound_off'), 'the sound switch is still off in a new tab');
 
   // ---- play, four cards, a whole round, the next round ----
   await g.tap(center(await g.waitFor('the play button', textItem('Play'))));
+  check(await throughStory(g) >= 3, 'the first play tells the story, line by line, into the difficulty screen');
   const four = await g.waitFor('the four-card button', (f) => difficultyButton(f, 4));
   await g.shot('phone-landscape-difficulty');
   await g.tap(center(four));
@@ -258,7 +279,7 @@ try {
   // ---- a second load with the network cut still starts ----
   const bytesBefore = site.stats.bytes;
   await context.setOffline(true);
-  const off = new GamePage(await context.newPage());
+  const off = new GamePage(await context.newPage(), 'offline');
   await off.open(url);
   await off.tap(center(await off.waitFor('the play button offline', textItem('Play'))));
   await off.tap(center(await off.waitFor('the four-card button offline', (f) => difficultyButton(f, 4))));
@@ -274,11 +295,16 @@ try {
 
   // ---- a tablet ----
   const tablet = await device({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
-  const t = new GamePage(await tablet.newPage());
+  const t = new GamePage(await tablet.newPage(), 'tablet');
   await t.open(url);
   await t.waitFor('the play button', textItem('Play'));
   await t.shot('tablet-start');
   await t.tap(center(await t.waitFor('the play button', textItem('Play'))));
+  // Sound is on here: each line of the story is read from the English pack as it is spoken.
+  check(await throughStory(t) >= 3, 'the tablet tells the story too');
+  check(t.log.some((l) => /the voices of EN are in/.test(l)), 'the English voices were fetched');
+  const unspoken = t.log.filter((l) => /Voice '.*' is not in the asset folders/.test(l));
+  check(unspoken.length === 0, `every line of the story had its voice (${unspoken.join(' | ')})`);
   await t.tap(center(await t.waitFor('the four-card button', (f) => difficultyButton(f, 4))));
   await settledTable(t, 4);
   await t.shot('tablet-round');

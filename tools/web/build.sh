@@ -42,7 +42,9 @@ rm -rf "$WEB/generated"
 cp -a "$NATIVE/generated" "$WEB/generated"
 find "$WEB/generated" -name '.stamp' -delete
 for ogg in "$WEB"/generated/music/*.ogg; do rm -f "${ogg%.ogg}.wav"; done
-# The spoken voices are raw samples for every language (hundreds of MB): not in the page yet.
+# The spoken voices: one pack per language, fetched by the page when that language is chosen.
+rm -rf "$WEB/voices"
+python3 "$ROOT/tools/web/pack_voices.py" "$WEB/generated/voices" "$WEB/voices"
 rm -rf "$WEB/generated/voices"
 inputs=$(cd "$WEB" && find "$ROOT/assets" generated fonts -type f ! -name '.stamp' -printf '%p %s %T@\n' | sort | sha256sum)
 if [ ! -f "$WEB/castle-pairs.data" ] || [ "$(cat "$WEB/data.inputs" 2>/dev/null)" != "$inputs" ]; then
@@ -63,9 +65,11 @@ cmake --build "$NATIVE" --target pairs_svg2png >/dev/null
 python3 "$ROOT/tools/web/make_icon.py" "$ROOT/assets/textures/logo_castle.svg" "$WEB/icon.svg"
 for size in 192 512; do "$NATIVE/pairs_svg2png" "$WEB/icon.svg" "$SITE/icon-$size.png" "$size"; done
 
-# The service worker, with the site's files and a name that changes with any of them.
+# The service worker, with the site's files and a name that changes with any of them. The
+# voice packs are kept as they are fetched, not all at the first visit.
 files=$(cd "$SITE" && ls | sort)
-build=$(cd "$SITE" && cat $files | sha256sum | cut -c1-16)
+build=$( (cd "$SITE" && cat $files) | cat - "$WEB"/voices/*.pack | sha256sum | cut -c1-16)
+cp -a "$WEB/voices" "$SITE/voices"
 list=$(printf '"./"'; for f in $files; do printf ', "%s"' "$f"; done)
 sed -e "s|@BUILD@|$build|" -e "s|@FILES@|[$list]|" "$ROOT/web/sw.js" > "$SITE/sw.js"
 echo "Site ready in $SITE ($(( $(date +%s) - start )) s)"
