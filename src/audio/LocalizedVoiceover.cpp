@@ -7,6 +7,7 @@
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/PerRun.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -6,6 +6,7 @@
 #include "effects/RandomObjectSpawner.h"
 #include "effects/SceneObjectsPool.h"
 #include "platform/Engine.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -1,4 +1,5 @@
 #include "effects/ClipRectSprite.h"
+#include "platform/TypeFields.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "effects/ControlAnimationInAttachedModel.h"
 
 #include "platform/Log.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/Rendering.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

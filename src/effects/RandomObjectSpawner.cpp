@@ -2,6 +2,7 @@
 
 #include "effects/SceneObjectsPool.h"
 #include "platform/Engine.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

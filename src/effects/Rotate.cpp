@@ -1,6 +1,7 @@
 #include "effects/Rotate.h"
 
 #include "platform/Engine.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -4,6 +4,7 @@
 #include "game/TimerDisplay.h"
 #include "services/ParentalGate.h"
 #include "services/UserSatisfactionSurvey.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/Log.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

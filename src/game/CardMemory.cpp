@@ -6,6 +6,7 @@
 #include "game/Picture.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

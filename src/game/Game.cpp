@@ -12,6 +12,7 @@
 #include "game/TimerDisplay.h"
 #include "platform/Gui.h"
 #include "platform/PerRun.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

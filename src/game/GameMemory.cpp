@@ -15,6 +15,7 @@
 #include "platform/Gui.h"
 #include "platform/Log.h"
 #include "platform/PerRun.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -3,6 +3,7 @@
 #include "game/Game.h"
 #include "input/TouchScreen.h"
 #include "platform/Gui.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -1,4 +1,5 @@
 #include "game/Picture.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -5,6 +5,7 @@
 #include "gui/GUIUtils.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -3,6 +3,7 @@
 #include "gui/TiledAutoscaledBg.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -10,13 +10,7 @@ namespace pairs {
 // One line of an illustrated conversation, filled in the scene.
 struct ConversationLine {
     static constexpr std::string_view kTypeName = "ConversationLine";
-    static void Describe(platform::TypeBuilder<ConversationLine>& t) {
-        t.Field("speakingPortrait", &ConversationLine::speakingPortrait, platform::CanBeNull);
-        t.Field("showOnRight", &ConversationLine::showOnRight);
-        t.Field("message", &ConversationLine::message, platform::CanBeEmpty);
-        t.Field("illustration", &ConversationLine::illustration, platform::CanBeNull);
-        t.Field("audioVoiceover", &ConversationLine::audioVoiceover, platform::CanBeNull);
-    }
+    static void Describe(platform::TypeBuilder<ConversationLine>& t);
 
     std::shared_ptr<platform::Texture> speakingPortrait;  // none: narration
     bool showOnRight = false;

@@ -11,6 +11,7 @@
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/Log.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

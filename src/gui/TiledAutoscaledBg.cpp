@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/Log.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

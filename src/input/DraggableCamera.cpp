@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "input/TouchScreen.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -1,6 +1,7 @@
 #include "input/TouchScreen.h"
 
 #include "platform/Engine.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -14,6 +14,7 @@
 #include "platform/PerRun.h"
 #include "services/ParentalGate.h"
 #include "services/UserSatisfactionSurvey.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -8,6 +8,7 @@
 #include "localization/LanguageCatalogue.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

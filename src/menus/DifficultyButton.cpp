@@ -1,4 +1,5 @@
 #include "menus/DifficultyButton.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

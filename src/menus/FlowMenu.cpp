@@ -12,6 +12,7 @@
 #include "platform/Gui.h"
 #include "platform/PerRun.h"
 #include "platform/Prefs.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

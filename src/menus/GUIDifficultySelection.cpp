@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "services/WebLinks.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -8,6 +8,7 @@
 #include "platform/Engine.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

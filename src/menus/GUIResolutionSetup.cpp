@@ -5,6 +5,7 @@
 #include "localization/LanguageUtils.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

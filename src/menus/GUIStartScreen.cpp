@@ -19,6 +19,7 @@
 #include "services/UserSatisfactionSurvey.h"
 #include "services/WebLinks.h"
 #include "utils/PrefsBackup.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -11,6 +11,7 @@
 #include "utils/HexTileModelSelector.h"
 #include "utils/MathUtils.h"
 #include "utils/SceneObjectUtils.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/PerRun.h"
 #include "platform/Prefs.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

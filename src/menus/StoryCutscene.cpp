@@ -3,6 +3,7 @@
 #include "platform/Engine.h"
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Rendering.h"
+#include "platform/TypeFields.h"
 
 namespace platform {
 

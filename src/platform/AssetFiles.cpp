@@ -9,6 +9,7 @@
 #include "platform/Gui.h"
 #include "platform/JsonText.h"
 #include "platform/Log.h"
+#include "platform/TypeFields.h"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #include "platform/Audio.h"
 
 #include "platform/Engine.h"
+#include "platform/TypeFields.h"
 
 namespace platform {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "platform/Engine.h"
 #include "platform/JsonText.h"
+#include "platform/TypeFields.h"
 
 namespace platform {
 

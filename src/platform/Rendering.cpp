@@ -6,6 +6,7 @@
 
 #include "platform/DrawList.h"
 #include "platform/Engine.h"
+#include "platform/TypeFields.h"
 
 namespace platform {
 

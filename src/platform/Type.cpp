@@ -8,6 +8,7 @@
 #include "platform/GameObject.h"
 #include "platform/Gui.h"
 #include "platform/Resources.h"
+#include "platform/TypeFields.h"
 
 namespace platform {
 namespace {

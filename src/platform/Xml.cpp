@@ -9,6 +9,7 @@
 
 #include "platform/Engine.h"
 #include "platform/WebFetch.h"
+#include "platform/TypeFields.h"
 
 namespace platform {
 namespace {

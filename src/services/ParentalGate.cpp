@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "platform/PerRun.h"
 #include "services/WebLinks.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

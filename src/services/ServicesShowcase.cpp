@@ -5,6 +5,7 @@
 #include "platform/Gui.h"
 #include "services/UserSatisfactionSurvey.h"
 #include "services/WebLinks.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "services/WebLinks.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

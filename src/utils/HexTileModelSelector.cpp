@@ -5,6 +5,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "utils/MathUtils.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 

@@ -10,6 +10,7 @@
 #include "effects/FadeInOutEffect.h"
 #include "framework/Assets.h"
 #include "platform/Rendering.h"
+#include "platform/TypeFields.h"
 
 namespace pairs::test {
 namespace {

@@ -31,6 +31,7 @@
 #include "platform/Resources.h"
 #include "platform/Type.h"
 #include "services/UserSatisfactionSurvey.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 namespace {

@@ -5,6 +5,7 @@
 #include "framework/CheckedBehaviour.h"
 #include "platform/Audio.h"
 #include "platform/Rendering.h"
+#include "platform/TypeFields.h"
 
 using namespace pairs;
 using platform::Array;

@@ -18,6 +18,7 @@
 #include "game/Picture.h"
 #include "game/TimerDisplay.h"
 #include "platform/Rendering.h"
+#include "platform/TypeFields.h"
 
 namespace pairs::test {
 

@@ -10,6 +10,7 @@
 #include "gui/Popup.h"
 #include "game/GamePointer.h"
 #include "platform/Gui.h"
+#include "platform/TypeFields.h"
 
 using namespace pairs;
 using pairs::test::Middle;

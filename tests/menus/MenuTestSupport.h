@@ -19,6 +19,7 @@
 #include "platform/Localization.h"
 #include "platform/Prefs.h"
 #include "platform/Resources.h"
+#include "platform/TypeFields.h"
 
 namespace pairs::test {
 

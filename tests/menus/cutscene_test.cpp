@@ -9,6 +9,7 @@
 #include "menus/Cutscene.h"
 #include "platform/Log.h"
 #include "services/ParentalGate.h"
+#include "platform/TypeFields.h"
 
 namespace pairs::test {
 namespace {

@@ -7,6 +7,7 @@
 #include "gui/CustomStyle.h"
 #include "localization/LanguageUtils.h"
 #include "platform/Localization.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 namespace {

@@ -4,6 +4,7 @@
 
 #include "MenuTestSupport.h"
 #include "framework/GameVersion.h"
+#include "platform/TypeFields.h"
 
 namespace pairs {
 namespace {

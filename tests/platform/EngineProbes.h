@@ -5,6 +5,7 @@
 
 #include "platform/Engine.h"
 #include "platform/Sequence.h"
+#include "platform/TypeFields.h"
 
 namespace pairs::test {
 namespace probes {

@@ -7,6 +7,7 @@
 #include "platform/Array.h"
 #include "platform/Math.h"
 #include "platform/Type.h"
+#include "platform/TypeFields.h"
 
 namespace pairs::test {
 

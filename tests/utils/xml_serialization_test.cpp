@@ -10,6 +10,7 @@
 #include "SaveRecords.h"
 #include "TestEngine.h"
 #include "utils/XMLSerialization.h"
+#include "platform/TypeFields.h"
 
 using namespace pairs;
 using pairs::test::FullSave;

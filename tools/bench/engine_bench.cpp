@@ -9,6 +9,7 @@
 #include "BenchEngine.h"
 #include "platform/Audio.h"
 #include "platform/Rendering.h"
+#include "platform/TypeFields.h"
 
 namespace {
 

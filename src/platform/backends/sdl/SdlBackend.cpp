@@ -38,6 +38,7 @@ using Json = nlohmann::json;
 #include "platform/backends/sdl/SdlDetail.h"
 #include "platform/backends/sdl/SdlText.h"
 #include "platform/backends/sdl/SdlTextures.h"
+#include "platform/TypeFields.h"
 
 namespace platform {
 namespace {
