@@ -35,8 +35,16 @@ protected:
     void Start() override;
     void OnScreenSizeChanged() override;
     void SwitchToNextScene() override { Leave("DifficultySelection"); }
-    void SwitchToPrevScene() override { Leave("StartScreen"); }
-    void ExitCutscene() override { Leave("StartScreen"); }
+    // Going back cuts the pony short, as the end of the story does: its voice is not carried
+    // over onto the start screen.
+    void SwitchToPrevScene() override {
+        this->StopVoice();
+        Leave("StartScreen");
+    }
+    void ExitCutscene() override {
+        this->StopVoice();
+        Leave("StartScreen");
+    }
 
 private:
     void Leave(const char* scene);

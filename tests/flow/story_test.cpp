@@ -107,8 +107,16 @@ TEST(Story, PreviousOnTheFirstLineAndCloseLeadBackToTheStartScreen) {
         ASSERT_TRUE(r.t.engine->LoadScene("Story"));
         r.t.Frames(2);
         ASSERT_NE(r.Story(), nullptr);
+        ASSERT_EQ(r.VoiceSounds().size(), 1u);
+        const int voiceSource = r.VoiceSounds()[0].source;
+        const size_t stopsBefore = r.t.backend.oneShotStops().size();
         r.t.TapMiddle(useClose ? r.Story()->RectExit() : r.Story()->RectPrev(), 3);
         EXPECT_TRUE(r.WaitFor("StartScreen"));
+        // The first line's voice does not talk on over the start screen.
+        bool cut = false;
+        for (size_t i = stopsBefore; i < r.t.backend.oneShotStops().size(); ++i)
+            cut = cut || r.t.backend.oneShotStops()[i].second == voiceSource;
+        EXPECT_TRUE(cut);
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
     }
