@@ -1,5 +1,8 @@
 // SDL events as the engine receives them.
+#include <functional>
+
 #include "SdlTestSupport.h"
+#include "platform/Engine.h"
 
 using namespace platform;
 using namespace sdltest;
@@ -156,6 +159,102 @@ TEST_F(InputTest, ClosingTheWindowQuitsOnce) {
     ASSERT_EQ(got.size(), 1u);
     EXPECT_EQ(got[0].type, Type::Quit);
     EXPECT_TRUE(backend->QuitRequested());
+}
+
+}  // namespace
+
+namespace {
+
+// The events that take the game off the screen and bring it back, in both kinds SDL sends.
+struct AwayAndBack {
+    const char* name;
+    std::function<void()> away, back;
+};
+SDL_Event App(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+
+// Game time, frame by frame, through the backend's own loop: frame 3 takes the game away,
+// frame 6 brings it back. The frame after each event is the first to see it.
+TEST_F(InputTest, GameTimeStandsStillWhileTheWindowIsMinimisedHiddenOrTheAppInTheBackground) {
+    const AwayAndBack cases[] = {
+        {"minimised and restored", [] { Window(SDL_WINDOWEVENT_MINIMIZED); }, [] { Window(SDL_WINDOWEVENT_RESTORED); }},
+        {"hidden and shown", [] { Window(SDL_WINDOWEVENT_HIDDEN); }, [] { Window(SDL_WINDOWEVENT_SHOWN); }},
+        {"to the background and back", [] { Push(App(SDL_APP_DIDENTERBACKGROUND)); },
+         [] { Push(App(SDL_APP_DIDENTERFOREGROUND)); }},
+    };
+    platform::Log::SetStderr(false);
+    for (const AwayAndBack& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::EngineOptions o;
+        o.assetDirs = {dir};
+        o.dataDir = dir / "data";
+        platform::Engine engine(*backend, o);
+        backend->SetFixedStep(0.05f);
+        std::vector<double> times;
+        backend->Run([&](float dt) {
+            const size_t frame = times.size() + 1;
+            if (frame == 3) c.away();
+            if (frame == 6) c.back();
+            engine.Step(dt);
+            times.push_back(engine.time());
+            return frame < 8;
+        });
+        ASSERT_EQ(times.size(), 8u);
+        // Frames 1 to 3 advance; 4 to 6 stand still; 7 and 8 advance again.
+        const double at3 = times[2];
+        EXPECT_GT(times[1], times[0]);
+        EXPECT_GT(times[2], times[1]);
+        for (size_t i = 3; i < 6; ++i) EXPECT_DOUBLE_EQ(times[i], at3) << "frame " << i + 1;
+        EXPECT_NEAR(times[6], at3 + 0.05, 1e-6);
+        EXPECT_NEAR(times[7], at3 + 0.10, 1e-6);
+    }
+}
+
+SDL_Event Key(SDL_Keycode sym, Uint16 mod = KMOD_NONE) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+// F11 and Alt+Enter go to full screen at the display's size and back to the window as it
+// was; the key itself is the window's, not the game's. Enter alone is the game's.
+TEST_F(InputTest, F11AndAltEnterToggleFullScreenAndBackToTheWindow) {
+    const Resolution display = backend->DisplayResolution();
+    struct Case {
+        const char* name;
+        SDL_Event key;
+    } cases[] = {{"F11", Key(SDLK_F11)},
+                 {"Alt+Enter", Key(SDLK_RETURN, KMOD_LALT)},
+                 {"Alt+Enter on the keypad", Key(SDLK_KP_ENTER, KMOD_RALT)}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(backend->IsFullScreen());
+        Push(c.key);
+        EXPECT_TRUE(Poll().empty()) << "the toggle is not a game key";
+        EXPECT_TRUE(backend->IsFullScreen());
+        EXPECT_EQ(backend->ScreenSize().x, float(display.width));
+        EXPECT_EQ(backend->ScreenSize().y, float(display.height));
+        SDL_Event held = c.key;
+        held.key.repeat = 1;  // the key held down toggles nothing more
+        Push(held);
+        Poll();
+        EXPECT_TRUE(backend->IsFullScreen());
+        Push(c.key);
+        Poll();
+        EXPECT_FALSE(backend->IsFullScreen());
+        EXPECT_EQ(backend->ScreenSize().x, 320);
+        EXPECT_EQ(backend->ScreenSize().y, 240);
+    }
+    Push(Key(SDLK_RETURN));
+    auto got = Poll();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].key, KeyCode::Return);
+    EXPECT_FALSE(backend->IsFullScreen());
 }
 
 }  // namespace
