@@ -62,7 +62,9 @@ protected:
     virtual void StartNewRound() = 0;
     // Drawn last on every GUI pass of the game screen; games add their own pictures here.
     virtual void DrawCustomGameGUI() {}
-    // Where the speech bubble's tail should point.
+    // Whether an assistant picture is drawn beside the speech bubble, and where the
+    // bubble's tail should point.
+    virtual bool IsAssistantShown() const { return false; }
     virtual bool IsAssistantOnTheRight() const { return false; }
     virtual bool AreVictoryConditionsMet() = 0;
     virtual void OnRoundWon();
@@ -96,11 +98,13 @@ public:
     platform::Rect rectExitForTests() const { return rectExit; }
     platform::Rect rectBtnQForTests() const { return rectBtnQ; }
     platform::Rect rectBtnNextForTests() const { return rectBtnNext; }
-    platform::Rect rectInstructionsBgForTests() const { return rectInstructionsBg; }
+    // The speech bubble as drawn now: between the corners where an assistant stands
+    // beside it, across the bottom of the screen otherwise.
+    platform::Rect InstructionBubble() const;
 
 protected:
     // The overlay's layout, in GUI pixels, and the help dialog's text.
-    platform::Rect rectBtnNext, rectInstructions, rectInstructionsBg, rectExit, rectBtnQ;
+    platform::Rect rectBtnNext, rectInstructions, rectInstructionsBg, rectInstructionsWide, rectExit, rectBtnQ;
 
     // The exit button: leave for the difficulty screen, and sometimes show an advertisement.
     void OnClosePressed();

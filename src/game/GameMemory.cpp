@@ -91,13 +91,15 @@ void GameMemory::OnScreenSizeChanged() {
 }
 
 void GameMemory::LayOutAssistants() {
-    // Where each assistant picture goes; 1 and 2 reach past the right edge and 3 past the
-    // left and bottom edges, so the screen's border cuts them off.
+    // Where each assistant picture goes, square as the pictures are; 0 and 3 reach past the
+    // left edge, 1 and 2 past the right one, so the screen's border cuts them off, and the
+    // small one at the left keeps its face clear of the speech bubble.
     float sc = GUIScale::Scale();
     float screenH = engine().backend().ScreenSize().y;
-    rectAssistants = {GUIUtils::MakeRect(0, -76, 100, 76), GUIUtils::MakeRect(-90, -90, 100, 90),
-                      GUIUtils::MakeRect(-100, -172, 130, 172),
-                      platform::Rect{-20 * sc, screenH - 177 * sc, 130 * sc, 187 * sc}};
+    // (MakeRect counts a negative left from the right edge: the left ones are given as is.)
+    rectAssistants = {platform::Rect{-20 * sc, screenH - 76 * sc, 76 * sc, 76 * sc}, GUIUtils::MakeRect(-80, -90, 90, 90),
+                      GUIUtils::MakeRect(-100, -130, 130, 130),
+                      platform::Rect{-20 * sc, screenH - 140 * sc, 150 * sc, 150 * sc}};
 }
 
 void GameMemory::LayOutTable() {

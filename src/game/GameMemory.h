@@ -73,6 +73,7 @@ protected:
     bool AreVictoryConditionsMet() override { return AreAllCardsOpened(); }
     void OnRoundWon() override;
     void DrawCustomGameGUI() override;
+    bool IsAssistantShown() const override { return AssistantOnScreen().width > 0; }
     bool IsAssistantOnTheRight() const override;
     void OnScreenSizeChanged() override;
 

@@ -34,10 +34,7 @@ void Game::LayOutOverlay() {
     const auto screen = platform::engine().backend().ScreenSize();
     rectBtnNext = GUIUtils::MakeRect(-52, -52, 48, 48);
     rectInstructionsBg = {56 * s, screen.y - 60 * s, screen.x - 114 * s, 56 * s};
-    // The text stays on the bubble's body, which takes rows 10 to 198 of the picture's 256
-    // (the tail takes the rest).
-    const float k = rectInstructionsBg.height / kSpeechBubbleRows;
-    rectInstructions = {72 * s, rectInstructionsBg.y + 18 * k, screen.x - 144 * s, 172 * k};
+    rectInstructionsWide = {4 * s, screen.y - 60 * s, screen.x - 8 * s, 56 * s};
     const Corners corners = CornerControls();
     rectExit = corners.exit;
     rectBtnQ = corners.help;
@@ -130,11 +127,18 @@ void DrawSpeechBubble(const Rect& r, const platform::Texture* tex, bool mirrored
 }
 }  // namespace
 
+Rect Game::InstructionBubble() const { return IsAssistantShown() ? rectInstructionsBg : rectInstructionsWide; }
+
 void Game::DrawInstructions() {
     if (instructions.empty()) return;
+    const Rect bubble = InstructionBubble();
     if (Assets* assets = Assets::Instance(); assets && assets->texSpeechBg) {
-        DrawSpeechBubble(rectInstructionsBg, assets->texSpeechBg.get(), IsAssistantOnTheRight());
+        DrawSpeechBubble(bubble, assets->texSpeechBg.get(), IsAssistantOnTheRight());
     }
+    // The text stays on the bubble's body, which takes rows 10 to 198 of the picture's 256
+    // (the tail takes the rest).
+    const float s = GUIScale::Scale(), k = bubble.height / kSpeechBubbleRows;
+    rectInstructions = {bubble.x + 16 * s, bubble.y + 18 * k, bubble.width - 30 * s, 172 * k};
     GUIUtils::DrawFitted(rectInstructions, LanguageUtils::Get(instructions), CustomStyle::LABEL);
 }
 

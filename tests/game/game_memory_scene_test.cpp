@@ -449,8 +449,9 @@ TEST(GameMemoryScene, TapsReachOnlyCardsThatNoButtonAndNoEmptyTableTook) {
 }
 
 TEST(GameMemoryScene, TheAssistantIsDrawnBesideTheGridOnWideScreensOnly) {
-    // Where each assistant goes on an 800 x 480 screen; on 1024 x 768 (aspect 1.33) none.
-    const platform::Rect at800[4] = {{0, 366, 150, 114}, {665, 345, 150, 135}, {650, 222, 195, 258}, {-30, 214.5f, 195, 280.5f}};
+    // Where each assistant goes on an 800 x 480 screen, square as the pictures are; on
+    // 1024 x 768 (aspect 1.33) none.
+    const platform::Rect at800[4] = {{-30, 366, 114, 114}, {680, 345, 135, 135}, {650, 285, 195, 195}, {-30, 270, 225, 225}};
     struct Case {
         int w, h;
         bool drawn;

@@ -39,7 +39,12 @@ void ExpectLaidOutForTheScreen(GameScene& g, int columns = -1) {
     EXPECT_EQ(g.game->rectBtnQForTests(),
               screen.y > screen.x ? GUIUtils::MakeRect(-52, 4, 48, 48) : GUIUtils::MakeRect(4, 96, 48, 48));
     EXPECT_EQ(g.Timer()->rectForTests(), GUIUtils::MakeRect(4, 60, 44, 30));
-    EXPECT_EQ(g.game->rectInstructionsBgForTests(), (Rect{56 * s, screen.y - 60 * s, screen.x - 114 * s, 56 * s}));
+    // The bubble leaves room for an assistant beside it, or takes the whole width.
+    const Rect bubble = g.game->InstructionBubble();
+    if (g.game->AssistantOnScreen().width > 0)
+        EXPECT_EQ(bubble, (Rect{56 * s, screen.y - 60 * s, screen.x - 114 * s, 56 * s}));
+    else
+        EXPECT_EQ(bubble, (Rect{4 * s, screen.y - 60 * s, screen.x - 8 * s, 56 * s}));
 
     if (columns > 0) {
         EXPECT_EQ(g.game->LaidOutColumns(), columns);
@@ -48,7 +53,7 @@ void ExpectLaidOutForTheScreen(GameScene& g, int columns = -1) {
     const Rect room = g.game->FreeRoomOnScreen();
     const Rect whole{0, 0, screen.x, screen.y};
     const Rect controls[] = {g.game->rectExitForTests(), g.game->rectBtnQForTests(), g.Timer()->rectForTests(),
-                             g.game->rectInstructionsBgForTests()};
+                             bubble};
     for (auto* c : g.Cards()) {
         Rect r = CardOnScreen(g, c);
         EXPECT_TRUE(Inside(r, whole)) << r.x << "," << r.y << " " << r.width << "x" << r.height;
