@@ -63,6 +63,10 @@ protected:
         t.Frames(2, 0);
         ASSERT_FALSE(InterstitialOnScreen());
         ASSERT_TRUE(PumpUntil(t, [] { return LogHas(LogLevel::Info, "DemoAds interstitial ad closed"); }));
+        // Each closed handler reaches the main thread as its own task, and the layer's thread
+        // may post the music's one after the first has run: let it finish, then take them all.
+        WaitForAdsThread();
+        t.engine->Step(0);
     }
 
     static int InfoLines(const std::string& text) {
