@@ -77,7 +77,11 @@ void TimerDisplay::OnGUI() {
     if (isRunning && !isTemporarilyPaused) UpdateTimeCounter();
     if (!isShown) return;
     platform::GUI::DrawTexture(rectTimeDisplay, texTimeDisplayBg.get());
-    GUIUtils::DrawLabelCenteredOnOneLine(rectTimeDisplay, PrintTime(durationRunning));
+    // The digits keep inside the box's painted rim, which is thick at the rounded ends.
+    platform::Rect digits = rectTimeDisplay;
+    digits.x += digits.width * 0.1f;
+    digits.width *= 0.8f;
+    GUIUtils::DrawLabelCenteredOnOneLine(digits, PrintTime(durationRunning));
 }
 
 }  // namespace pairs

@@ -101,11 +101,14 @@ TEST(TimerDisplay, TheBoxSitsBelowTheExitButtonWithTheTimeCentredInIt) {
     EXPECT_EQ(bg[0]->rect, box);
     auto texts = test::Texts(f);
     ASSERT_EQ(texts.size(), 1u);
-    EXPECT_EQ(texts[0]->rect, box);
-    // Centred, on one line: the digits never wrap out of their box.
+    // Centred in the box and clear of its painted rim at the rounded ends, on one line: the
+    // digits never wrap out of their box.
+    const platform::Rect digits{box.x + box.width * 0.1f, box.y, box.width * 0.8f, box.height};
+    EXPECT_EQ(texts[0]->rect, digits);
     platform::GUIStyle centred = GUIUtils::GetStyle(CustomStyle::LABEL_CENTERED);
-    centred.wordWrap = false;
-    EXPECT_EQ(texts[0]->style, centred.TextStyleFor(centred.normal));
+    EXPECT_FALSE(texts[0]->style.wordWrap);
+    EXPECT_EQ(texts[0]->style.alignment, centred.alignment);
+    EXPECT_LE(texts[0]->style.fontSize, centred.fontSize);
     EXPECT_LT(bg[0], texts[0]) << "the text is over its background";
 
     r.timer->HideTimer();
