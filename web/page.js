@@ -89,6 +89,8 @@
     pairsFetchVoices: function (code) {
       if (!/^[A-Z_]{2,8}$/.test(code) || Module.pairsVoices[code]) return;
       Module.pairsVoices[code] = 'fetching';
+      var sw = 'serviceWorker' in navigator ? navigator.serviceWorker : null;
+      var watched = !!(sw && sw.controller);
       fetch('voices/' + code + '.pack').then(function (r) {
         if (!r.ok) throw new Error('HTTP ' + r.status);
         return r.arrayBuffer();
@@ -108,6 +110,13 @@
         files.forEach(function (f) { Module.FS.writeFile(folder + '/' + f.name, f.data); });
         Module.pairsVoices[code] = 'in';
         console.log('Castle Pairs: the voices of ' + code + ' are in (' + files.length + ' clips, ' + bytes.length + ' bytes)');
+        // On a first visit the worker does not watch the page yet, so the pack went past its
+        // cache: ask for it once more through the worker, so that the next start speaks offline.
+        if (sw && !watched) {
+          var again = function () { fetch('voices/' + code + '.pack').catch(function () {}); };
+          if (sw.controller) again();
+          else sw.addEventListener('controllerchange', again, { once: true });
+        }
       }).catch(function (e) {
         delete Module.pairsVoices[code];
         console.warn('Castle Pairs: the voices of ' + code + ' could not be fetched (' + e + '): its lines stay silent');

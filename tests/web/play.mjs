@@ -212,6 +212,16 @@ try {
   await g.page.waitForLoadState('networkidle');
   // The service worker takes the site in for offline starts: part of a first visit's cost.
   check(await g.page.evaluate(() => navigator.serviceWorker.ready.then((r) => !!r.active)), 'the service worker is active');
+  // The language's voices, fetched before the worker watched the page, are kept all the same.
+  let voicesKept = false;
+  for (let i = 0; i < 50 && !voicesKept; ++i) {
+    voicesKept = await g.page.evaluate(async () => {
+      for (const k of await caches.keys()) if (await (await caches.open(k)).match('voices/EN.pack')) return true;
+      return false;
+    });
+    if (!voicesKept) await new Promise((r) => setTimeout(r, 200));
+  }
+  check(voicesKept, 'the first visit keeps the English voices for offline');
   await g.page.waitForLoadState('networkidle');
   figures.firstVisitBytesGzip = site.stats.bytes;
   figures.firstVisitFiles = site.stats.files.map((f) => `${f.path} ${f.bytes}`);
