@@ -13,10 +13,10 @@ using namespace sdltest;
 
 namespace {
 
-// Steps the backend's frames until pred holds or two seconds pass.
+// Polls the backend's events until pred holds or about tries x 10 ms pass.
 template <class Pred>
-bool PollUntil(platform::SdlBackend& b, Pred pred) {
-    for (int i = 0; i < 200 && !pred(); ++i) {
+bool PollUntil(platform::SdlBackend& b, Pred pred, int tries = 200) {
+    for (int i = 0; i < tries && !pred(); ++i) {
         std::vector<platform::InputEvent> events;
         b.PollEvents(events);
         SDL_Delay(10);
@@ -317,3 +317,29 @@ TEST(AudioDeviceOpening, SoundsAskedForEarlyStartWhenTheDeviceIsIn) {
     fs::remove_all(dir);
 }
 
+
+// Loading the sound library holds the dynamic loader's lock, and every thread the first frame
+// starts would wait for it: the device opens only once that frame is out, and not at all for a
+// backend that goes before it ever drew.
+TEST(AudioDeviceOpening, TheDeviceOpensOnlyOnceTheFirstFrameIsOut) {
+    UseTestDrivers();
+    Log::SetStderr(false);
+    auto deviceOpen = [] { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; };
+    if (deviceOpen()) GTEST_SKIP() << "an earlier backend in this process left the device open";
+    SdlOptions o;
+    o.width = 160;
+    o.height = 120;
+    std::string error;
+    {
+        auto gone = SdlBackend::Create(o, error);
+        ASSERT_TRUE(gone) << error;
+        EXPECT_FALSE(PollUntil(*gone, deviceOpen, 30));
+    }
+    EXPECT_FALSE(deviceOpen()) << "a backend that never drew opened the device on its way out";
+
+    auto b = SdlBackend::Create(o, error);
+    ASSERT_TRUE(b) << error;
+    EXPECT_FALSE(PollUntil(*b, deviceOpen, 30)) << "opened before the first frame";
+    b->Present(DrawList{});
+    EXPECT_TRUE(PollUntil(*b, deviceOpen)) << "the first frame is out, but the device never opened";
+}

@@ -90,10 +90,30 @@ Mixer::Mixer() {
     OpenDevice();  // no threads in the browser build; opening there does not wait on a device
 #else
     opener_ = std::thread([this] {
-        OpenDevice();
-        SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) for threads it did not start
+        bool open = false;
+        {
+            std::unique_lock<std::mutex> lock(gateMutex_);
+            gate_.wait(lock, [this] { return startAsked_ || giveUp_; });
+            open = !giveUp_;
+        }
+        if (open) {
+            OpenDevice();
+            SDL_TLSCleanup();  // SDL keeps per-thread data (its error text) for threads it did not start
+        } else {
+            openerError_ = "the game ended before the sound device was opened";
+            openerDone_.store(true, std::memory_order_release);
+        }
     });
 #endif
+}
+
+void Mixer::StartOpening() {
+    if (started_.exchange(true)) return;
+    {
+        std::lock_guard<std::mutex> lock(gateMutex_);
+        startAsked_ = true;
+    }
+    gate_.notify_one();
 }
 
 void Mixer::OpenDevice() {
@@ -144,6 +164,7 @@ bool Mixer::Settled() {
 }
 
 void Mixer::WaitUntilSettled() {
+    StartOpening();
     if (opener_.joinable()) {
         while (!openerDone_.load(std::memory_order_acquire)) std::this_thread::yield();
     }
@@ -154,7 +175,15 @@ void Mixer::WaitUntilSettled() {
 }
 
 Mixer::~Mixer() {
-    if (opener_.joinable()) opener_.join();
+    if (opener_.joinable()) {
+        {
+            // Loading the library only to close it again would hold up the end.
+            std::lock_guard<std::mutex> lock(gateMutex_);
+            giveUp_ = true;
+        }
+        gate_.notify_one();
+        opener_.join();
+    }
     if (open_) {
         mix.HaltChannel(-1);
         mix.HaltMusic();

@@ -6,7 +6,8 @@
 // spoken line) is decoded whole, as a WAV is, and plays on a channel beside the music. With no sound device
 // everything here quietly does nothing, and clips still report their length.
 //
-// The device is opened on a thread of its own, and never shut down on the main thread: with
+// The device is opened on a thread of its own, once the first frame is on screen (see
+// StartOpening), and never shut down on the main thread: with
 // SDL's ALSA driver both wait on its hot-plug thread, which sleeps in 100 ms steps. Until the
 // device is in, sources that are asked to play wait for it (and count as playing), and one-shots
 // are dropped. Sounds are read on threads of their own too (a scene brings a dozen, and the
@@ -18,8 +19,10 @@
 #include <SDL_mixer.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,15 +34,19 @@ namespace platform::sdl {
 class Mixer {
 public:
     static constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-    Mixer();  // starts opening the device; if none opens, logs one line and stays silent
+    Mixer();  // opens the device when asked to start; if none opens, logs one line and stays silent
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
+    // Lets the opener thread load the sound library and open the device. Called after the first
+    // frame is presented: loading a library holds the dynamic loader's lock, and every thread
+    // the first frame starts (pictures, sounds) would wait for it. Any later call does nothing.
+    void StartOpening();
     // Whether the device is open; false until it is in, and for good when none opened.
     bool open() const { return open_; }
-    // Blocks until the device is open or has been given up, and the sounds asked for so far
-    // are read. For tests and tools.
+    // Starts opening if nobody has, then blocks until the device is open or has been given up,
+    // and the sounds asked for so far are read. For tests and tools.
     void WaitUntilSettled();
     ClipInfo Load(const std::string& path);
     void PlayOneShot(int source, int clip, float volume);
@@ -97,6 +104,11 @@ private:
     int FreeChannel();
 
     std::thread opener_;
+    std::mutex gateMutex_;
+    std::condition_variable gate_;
+    bool startAsked_ = false;   // under gateMutex_
+    bool giveUp_ = false;       // under gateMutex_: the mixer goes before it ever started
+    std::atomic<bool> started_{false};
     std::atomic<bool> openerDone_{false};
     bool openerOk_ = false;      // written by the opener before openerDone_
     std::string openerError_;

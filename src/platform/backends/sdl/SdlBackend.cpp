@@ -109,7 +109,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
 
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     gBackendAlive = true;  // from here the destructor cleans up
-    // The sound device opens on a thread of its own while the window is made.
+    // The sound device opens on a thread of its own, once the first frame is out.
     b->mixer_ = std::make_unique<sdl::Mixer>();
     b->httpLibrary_ = o.httpLibrary;
     b->maxFps_ = o.maxFps > 0 ? std::min(o.maxFps, 1000) : 60;
@@ -645,6 +645,7 @@ void SdlBackend::Present(const DrawList& frame) {
     needRedraw_ = false;
     drewThisFrame_ = true;
     ++stats_.framesDrawn;
+    mixer_->StartOpening();  // the first frame is out: the sound library may load now
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
