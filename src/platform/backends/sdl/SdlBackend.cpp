@@ -134,6 +134,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
     }
     IMG_Init(IMG_INIT_PNG);
     b->textures_ = std::make_unique<sdl::TextureStore>(b->renderer_, sdl::RasterCache(o.rasterCacheDir));
+    b->textures_->SetFindOpaque(o.copyOpaquePictures);
     b->text_ = std::make_unique<sdl::TextEngine>(b->renderer_);
     if (o.fullScreen) {
         SDL_DisplayMode desktop;
@@ -596,6 +597,14 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
         }
         SDL_Color col{ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), ToByte(c.color.a)};
         if (col.a == 0) continue;
+        if (tex) {
+            // An opaque picture drawn as it is comes out the same copied as blended, and the
+            // software renderer copies a scaled picture in one pass instead of two. Anything
+            // tinted or faded stays blended.
+            bool copy = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255 && textures_->Opaque(ids[i]);
+            SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            stats_.opaqueCopies += copy;
+        }
         if (DrawAxisAligned(c, tex, col)) continue;
         // Large turned quads are cut into pieces the software renderer can draw (it crashed
         // on the confetti's star burst at full HD); the others go as the two triangles they are.

@@ -29,6 +29,9 @@ struct SdlOptions {
     // The desktop's download library, loaded at the first download (tests name one that is
     // not there).
     std::string httpLibrary = "libcurl.so.4";
+    // Pictures whose every pixel is opaque are copied without blending when drawn untinted
+    // (off: all are blended, for tests that compare the two).
+    bool copyOpaquePictures = true;
 };
 
 // Counters for diagnostics and tests.
@@ -38,6 +41,7 @@ struct SdlStats {
     uint64_t textRunsRendered = 0;  // text runs rasterised (misses of the run cache)
     uint64_t svgRasters = 0;        // SVG rasterisations, including the one at load
     uint64_t rasterCacheHits = 0;   // rasters read from the cache instead
+    uint64_t opaqueCopies = 0;      // quads of opaque pictures drawn without blending
 };
 
 namespace sdl {

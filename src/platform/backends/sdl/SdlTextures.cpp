@@ -26,6 +26,22 @@ bool LooksLikeSvg(const std::string& path, const std::string& bytes) {
 }
 }  // namespace
 
+bool AllOpaque(const SDL_Surface* s) {
+    if (!s || !s->format || !s->pixels || s->format->palette || (s->flags & SDL_RLEACCEL)) return false;
+    if (SDL_HasColorKey(const_cast<SDL_Surface*>(s))) return false;
+    const Uint32 mask = s->format->Amask;
+    if (mask == 0) return true;  // no alpha channel at all
+    if (s->format->BytesPerPixel != 4) return false;
+    // The pitch may hold padding after each row: only the row's own pixels count.
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        Uint32 all = mask;
+        for (int x = 0; x < s->w; ++x) all &= row[x];
+        if (all != mask) return false;
+    }
+    return true;
+}
+
 TextureStore::TextureStore(SDL_Renderer* renderer, RasterCache cache) : renderer_(renderer), cache_(std::move(cache)) {
     // Only files are touched, no SDL state, so it can run beside everything else.
     if (cache_.enabled()) pruner_ = std::thread([folder = cache_.folder()] { RasterCache(folder).Prune(RasterCache::kDefaultMaxBytes); });
@@ -63,12 +79,14 @@ bool TextureStore::Rasterise(Entry& e, float scale) {
     }
     SDL_Texture* t = Upload(s);
     int rw2 = s->w, rh2 = s->h;
+    bool opaque = FindOpaque(s);
     SDL_FreeSurface(s);
     if (!t) return false;
     if (e.texture) SDL_DestroyTexture(e.texture);
     e.texture = t;
     e.rasterWidth = rw2;
     e.rasterHeight = rh2;
+    e.opaque = opaque;
     e.scale = scale;
     ++rasters;
     return true;
@@ -106,6 +124,7 @@ TextureInfo TextureStore::Load(const std::string& path) {
         e.width = e.rasterWidth = s->w;
         e.height = e.rasterHeight = s->h;
         e.texture = Upload(s);
+        e.opaque = FindOpaque(s);
         SDL_FreeSurface(s);
         if (!e.texture) return {};
     }
@@ -121,6 +140,10 @@ SDL_Texture* TextureStore::Get(int id) const {
 Resolution TextureStore::RasterSize(int id) const {
     if (id < 0 || id >= int(entries_.size())) return {};
     return {entries_[size_t(id)].rasterWidth, entries_[size_t(id)].rasterHeight};
+}
+
+bool TextureStore::Opaque(int id) const {
+    return id >= 0 && id < int(entries_.size()) && entries_[size_t(id)].opaque;
 }
 
 const std::string& TextureStore::PathOf(int id) const {
@@ -151,6 +174,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         float want;
         SDL_Surface* surface = nullptr;
         bool fromCache = false;
+        bool opaque = false;
     };
     std::vector<Job> jobs;
     for (auto& e : entries_) {
@@ -174,12 +198,13 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         int h = std::max(1, int(std::lround(float(e.height) * j.want)));
         if ((j.surface = cache_.Find(e.contentHash, w, h))) {
             j.fromCache = true;
-            return;
+        } else {
+            SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
+            j.surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+            if (rw) SDL_RWclose(rw);
+            if (j.surface) cache_.Store(e.contentHash, w, h, j.surface);
         }
-        SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
-        j.surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
-        if (rw) SDL_RWclose(rw);
-        if (j.surface) cache_.Store(e.contentHash, w, h, j.surface);
+        j.opaque = j.surface && FindOpaque(j.surface);  // here, on the worker
     };
 #ifdef __EMSCRIPTEN__
     const size_t threads = 1;  // the browser build has no threads
@@ -209,6 +234,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
             e.texture = t;
             e.rasterWidth = j.surface->w;
             e.rasterHeight = j.surface->h;
+            e.opaque = j.opaque;
             e.scale = j.want;
             ++(j.fromCache ? cacheHits : rasters);
         }

@@ -13,6 +13,10 @@
 
 namespace platform::sdl {
 
+// Whether every pixel of the surface is fully opaque, so that drawing it needs no blending.
+// Palettes and colour keys count as not opaque.
+bool AllOpaque(const SDL_Surface* surface);
+
 class TextureStore {
 public:
     // Starts pruning the cache folder on a thread of its own.
@@ -25,6 +29,10 @@ public:
     SDL_Texture* Get(int id) const;
     Resolution RasterSize(int id) const;
     const std::string& PathOf(int id) const;  // empty for an unknown id
+    // Every pixel of its current raster is opaque: an untinted draw may copy it unblended.
+    bool Opaque(int id) const;
+    // Off: every picture counts as not opaque (tests compare the pixels both ways).
+    void SetFindOpaque(bool on) { findOpaque_ = on; }
 
     // Per frame: forget last frame's needs, note every quad's, then rasterise what needs it.
     void BeginFrame();
@@ -46,17 +54,20 @@ private:
         int width = 0, height = 0;  // intrinsic
         SDL_Texture* texture = nullptr;
         int rasterWidth = 0, rasterHeight = 0;
+        bool opaque = false;  // of the current raster
         float scale = 1;  // the raster's scale over the intrinsic size
         uint64_t shrinkSerial = 0;
         float need = 0;  // largest scale shown this frame
     };
     bool Rasterise(Entry& e, float scale);
     SDL_Texture* Upload(SDL_Surface* surface);
+    bool FindOpaque(const SDL_Surface* surface) const { return findOpaque_ && AllOpaque(surface); }
 
     SDL_Renderer* renderer_;
     RasterCache cache_;
     std::thread pruner_;
     std::vector<Entry> entries_;
+    bool findOpaque_ = true;
 };
 
 }  // namespace platform::sdl

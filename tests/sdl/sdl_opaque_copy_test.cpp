@@ -1,0 +1,194 @@
+// Opaque pictures are copied rather than blended: the screen must not change by a single bit.
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include "SdlTestSupport.h"
+#include "platform/backends/sdl/SdlTextures.h"
+
+using namespace platform;
+using namespace sdltest;
+
+namespace {
+
+// Opaque all over: a sky that fills the whole picture, a sun and a hill with soft edges.
+const char* kOpaqueSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30" viewBox="0 0 40 30">
+<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#3a7bd5"/>
+<stop offset="1" stop-color="#f4fae0"/></linearGradient></defs>
+<rect x="0" y="0" width="40" height="30" fill="url(#g)"/><circle cx="30" cy="8" r="5" fill="#ffdd44"/>
+<ellipse cx="12" cy="30" rx="20" ry="9" fill="#3c9a3c"/></svg>)svg";
+// A ball on nothing: its corners and its rim are see-through.
+const char* kRoundSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">
+<circle cx="10" cy="10" r="9" fill="#c02050" fill-opacity="0.8"/></svg>)";
+
+void WriteOpaquePng(const fs::path& p) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
+                0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x ^ y) * 3);
+    IMG_SavePNG(s, p.string().c_str());
+    SDL_FreeSurface(s);
+}
+
+struct Drawn {
+    Image image;
+    SdlStats stats;
+};
+
+// Draws the same screen of opaque and see-through pictures, plain, tinted, faded, mirrored,
+// turned, cut and off the edge, in a backend of its own.
+Drawn DrawScene(const fs::path& dir, bool copyOpaque, const fs::path& cache = {}) {
+    UseTestDrivers();
+    SdlOptions o;
+    o.width = 320;
+    o.height = 240;
+    o.copyOpaquePictures = copyOpaque;
+    o.rasterCacheDir = cache.string();
+    std::string error;
+    auto backend = SdlBackend::Create(o, error);
+    EXPECT_TRUE(backend) << error;
+    if (!backend) return {};
+    std::vector<std::unique_ptr<Texture>> textures;
+    auto load = [&](const char* file) {
+        auto info = backend->LoadTexture((dir / file).string());
+        EXPECT_GE(info.id, 0) << file;
+        auto t = std::make_unique<Texture>();
+        t->width = info.width;
+        t->height = info.height;
+        t->backendId = info.id;
+        textures.push_back(std::move(t));
+        return textures.back().get();
+    };
+    Texture* sky = load("sky.svg");
+    Texture* round = load("round.svg");
+    Texture* photo = load("photo.png");
+
+    DrawList list;
+    list.clearColor = {0.9f, 0.2f, 0.6f, 1};
+    list.AddQuad({0, 0, 320, 240}, sky, {1, 1, 1, 1});             // stretched over the screen
+    list.AddQuad({10, 10, 50, 40}, photo, {1, 1, 1, 1});           // shrunk
+    list.AddQuad({70, 10, 40, 40}, photo, {1, 1, 1, 1}, {1, 1, -1, -1});  // mirrored both ways
+    list.AddQuad({120, 20, 80, 80}, round, {1, 1, 1, 1});          // see-through
+    list.AddQuad({200, 20, 80, 60}, sky, {1, 1, 1, 0.5f});         // faded
+    list.AddQuad({20, 120, 60, 60}, sky, {1, 0.5f, 0.5f, 1});      // tinted
+    list.AddQuad({100, 130, 90, 60}, sky, {1, 1, 1, 1}, {0, 0, 0.5f, 1});  // its left half
+    list.AddQuad({280, 200, 100, 100}, sky, {1, 1, 1, 1});         // partly off screen
+    list.AddQuad({150.5f, 170.25f, 33.3f, 21.7f}, sky, {1, 1, 1, 1});  // between pixels
+    DrawCommand turned;  // a quarter of a turn less 30 degrees: drawn as triangles
+    turned.texture = sky;
+    turned.color = {1, 1, 1, 1};
+    const Vector2 c{240, 160};
+    const float a = 0.5236f, hw = 40, hh = 25;
+    const Vector2 ax{std::cos(a) * hw, std::sin(a) * hw}, ay{-std::sin(a) * hh, std::cos(a) * hh};
+    turned.corners[0] = c - ax - ay;
+    turned.corners[1] = c + ax - ay;
+    turned.corners[2] = c + ax + ay;
+    turned.corners[3] = c - ax + ay;
+    list.commands.push_back(turned);
+    list.AddQuad({60, 60, 200, 120}, nullptr, {0, 0, 0, 0.25f});   // a shade over it all
+
+    backend->Present(list);
+    auto shot = dir / (std::string("shot-") + (copyOpaque ? "copied" : "blended") + std::to_string(::rand()) + ".png");
+    EXPECT_TRUE(backend->SaveScreenshot(shot.string()));
+    return {ReadPng(shot), backend->Stats()};
+}
+
+class OpaqueCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = MakeTempDir();
+        ASSERT_FALSE(dir.empty());
+        WriteFile(dir / "sky.svg", kOpaqueSvg);
+        WriteFile(dir / "round.svg", kRoundSvg);
+        WriteOpaquePng(dir / "photo.png");
+        platform::Log::SetStderr(false);
+    }
+    void TearDown() override {
+        platform::Log::SetStderr(true);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+// The plain, mirrored, cut, off-edge, in-between and turned draws of the two opaque pictures;
+// the see-through, faded and tinted ones stay blended. Each frame is drawn twice: once to
+// present it, once for the screenshot.
+constexpr uint64_t kCopiesPerScene = 2 * 7;
+
+TEST_F(OpaqueCopyTest, TheScreenIsTheSameToTheBitWhetherOpaquePicturesAreCopiedOrBlended) {
+    Drawn blended = DrawScene(dir, false);
+    ASSERT_EQ(blended.image.width, 320);
+    EXPECT_EQ(blended.stats.opaqueCopies, 0u);
+    // Not a blank screen: the blue sky covers the clear colour.
+    Rgb corner = blended.image.At(2, 2);
+    EXPECT_TRUE(corner.b > 200 && corner.r < 150) << corner;
+
+    struct Case {
+        const char* name;
+        bool cache;
+    };
+    fs::path cache = dir / "cache";
+    // Without a cache; with an empty one (rasterised, then stored); with the rasters it kept.
+    for (Case c : {Case{"no cache", false}, Case{"empty cache", true}, Case{"warm cache", true}}) {
+        SCOPED_TRACE(c.name);
+        Drawn copied = DrawScene(dir, true, c.cache ? cache : fs::path());
+        ASSERT_EQ(copied.image.width, 320);
+        EXPECT_EQ(copied.stats.opaqueCopies, kCopiesPerScene);
+        if (std::string(c.name) == "warm cache") {
+            EXPECT_GT(copied.stats.rasterCacheHits, 0u);
+        }
+        int differ = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                if ((copied.image.argb[size_t(y * 320 + x)] & 0xFFFFFF) != (blended.image.argb[size_t(y * 320 + x)] & 0xFFFFFF)) {
+                    if (differ++ == 0) firstX = x, firstY = y;
+                }
+        EXPECT_EQ(differ, 0) << "first at " << firstX << "," << firstY << ": " << copied.image.At(firstX, firstY)
+                             << " against " << blended.image.At(firstX, firstY);
+    }
+}
+
+// Surfaces built by hand, each with a way to get the answer wrong.
+TEST(AllOpaqueTest, LooksAtEveryPixelsAlphaAndNothingElse) {
+    struct Case {
+        const char* name;
+        Uint32 format;
+        int pitch;         // 0: SDL's own
+        Uint32 fill;       // every pixel
+        int oddX, oddY;    // one pixel given oddValue instead (-1: none)
+        Uint32 oddValue;
+        bool colourKey;
+        bool want;
+    };
+    const Case cases[] = {
+        {"every pixel opaque", SDL_PIXELFORMAT_ABGR8888, 0, 0xFF336699, -1, -1, 0, false, true},
+        {"the last pixel almost opaque", SDL_PIXELFORMAT_ABGR8888, 0, 0xFF336699, 6, 4, 0xFE336699, false, false},
+        {"the first pixel clear", SDL_PIXELFORMAT_ARGB8888, 0, 0xFF336699, 0, 0, 0x00336699, false, false},
+        {"see-through padding after each row", SDL_PIXELFORMAT_ABGR8888, 7 * 4 + 12, 0xFF336699, -1, -1, 0, false, true},
+        {"no alpha channel, unused byte zero", SDL_PIXELFORMAT_RGB888, 0, 0x00336699, -1, -1, 0, false, true},
+        {"no alpha channel but a colour key", SDL_PIXELFORMAT_RGB888, 0, 0x00336699, -1, -1, 0, true, false},
+        {"a palette", SDL_PIXELFORMAT_INDEX8, 0, 0, -1, -1, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int w = 7, h = 5;
+        int bpp = SDL_BITSPERPIXEL(c.format);
+        int pitch = c.pitch ? c.pitch : (w * SDL_BYTESPERPIXEL(c.format) + 3) / 4 * 4;
+        std::vector<uint8_t> pixels(size_t(pitch * h), 0);  // padding stays zero: clear, were it pixels
+        if (bpp == 32)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    Uint32 v = (x == c.oddX && y == c.oddY) ? c.oddValue : c.fill;
+                    std::memcpy(&pixels[size_t(y * pitch + x * 4)], &v, 4);
+                }
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, bpp, pitch, c.format);
+        ASSERT_TRUE(s) << SDL_GetError();
+        if (c.colourKey) SDL_SetColorKey(s, SDL_TRUE, 0x00336699);
+        EXPECT_EQ(sdl::AllOpaque(s), c.want);
+        SDL_FreeSurface(s);
+    }
+    EXPECT_FALSE(sdl::AllOpaque(nullptr));
+}
+
+}  // namespace
