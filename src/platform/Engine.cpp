@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 
 #include "platform/Audio.h"
 #include "platform/Gui.h"
@@ -474,18 +475,46 @@ std::vector<Component*> Engine::GuiComponents(bool frontFirst) {
 }
 
 size_t Engine::RunGuiPass(const GUIEvent& e, bool frontFirst, DrawList* list) {
-    size_t behindWorld = 0;
     auto comps = GuiComponents(frontFirst);
     std::vector<Ref<Component>> refs(comps.begin(), comps.end());
+    struct Drawn {
+        size_t begin, end;
+        int depth;
+    };
+    std::vector<Drawn> drawn;
+    const size_t before = list ? list->commands.size() : 0;
     gui_->BeginPass(e, list);
     for (auto& r : refs) {
         Component* c = r.Get();
         if (!c || !c->isActiveAndEnabled()) continue;
+        const size_t begin = list ? list->commands.size() : 0;
         gui_->BeginComponent(c);
         c->OnGUI();
         c->guiDepth_ = gui_->EndComponent();
-        if (list && c->guiDepth_ >= GUI::kBehindWorldDepth) behindWorld = list->commands.size();
+        if (list) drawn.push_back({begin, list->commands.size(), c->guiDepth_});
     }
+    if (!list) return 0;
+    // A component's depth is known only once it has drawn, so one new to this pass (every
+    // component of a scene's first frame) ran in an order that may be wrong: a background that
+    // ran last would have covered the whole screen's buttons. Its drawing is put where the next
+    // pass will run it, back to front.
+    auto backFirst = [](const Drawn& a, const Drawn& b) { return a.depth > b.depth; };
+    if (!std::is_sorted(drawn.begin(), drawn.end(), backFirst)) {
+        std::stable_sort(drawn.begin(), drawn.end(), backFirst);
+        std::vector<DrawCommand> sorted(list->commands.begin(), list->commands.begin() + long(before));
+        sorted.reserve(list->commands.size());
+        for (auto& d : drawn) {
+            const size_t at = sorted.size();
+            sorted.insert(sorted.end(), std::make_move_iterator(list->commands.begin() + long(d.begin)),
+                          std::make_move_iterator(list->commands.begin() + long(d.end)));
+            d.end = sorted.size();
+            d.begin = at;
+        }
+        list->commands = std::move(sorted);
+    }
+    size_t behindWorld = 0;
+    for (auto& d : drawn)
+        if (d.depth >= GUI::kBehindWorldDepth) behindWorld = d.end;
     return behindWorld;
 }
 
