@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 
 #ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
@@ -66,6 +67,11 @@ bool LoadMixer(std::string& error) {
     loaded = true;
     return true;
 }
+// SDL2_mixer's decoders are opened on threads of their own (a sound, a spoken line, a music
+// track), but not safely side by side: two Ogg files opened at once corrupted the heap now and
+// then. One at a time, then.
+std::mutex gDecoderOpening;
+
 // Off the main thread where there are threads, freeing SDL's per-thread data (its error text)
 // at the end, as SDL did not start that thread; at once in the browser build, which has none
 // (the answer is then ready the first time anyone looks).
@@ -200,7 +206,10 @@ Mixer::~Mixer() {
 
 void Mixer::LoadChunk(Clip& c) {
     c.chunkWanted = false;
-    c.loading = OffThread([path = c.path] { return mix.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1); });
+    c.loading = OffThread([path = c.path] {
+        std::lock_guard<std::mutex> one(gDecoderOpening);
+        return mix.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    });
 }
 
 bool Mixer::TakeMusic(Clip& c) const {
@@ -338,6 +347,7 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
             // Opening reads the headers and sets the decoder up: tens of milliseconds that a
             // frame need not wait for. The track starts when it is open.
             c.opening = OffThread([path = c.path] {
+                std::lock_guard<std::mutex> one(gDecoderOpening);
                 Mix_Music* m = mix.LoadMUS(path.c_str());
                 return std::make_pair(m, m ? std::string() : std::string(SDL_GetError()));
             });
