@@ -292,6 +292,8 @@ bool Game::Step(float dt) {
         if (pairs::LocalizedVoiceover::HasVoiceField(code)) platform::web::FetchVoices(code);
     }
 #endif
+    // The last frame is kept as it is shown, so that its screenshot needs no second drawing.
+    if (sdl && o.frames && frame + 1 >= o.frames && !o.screenshot.empty()) sdl->CaptureNextPresent();
     engine->Step(dt);
     ++frame;
     if (reportTiming && engine->activeSceneName() != lastScene) {

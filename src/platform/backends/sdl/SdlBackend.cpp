@@ -648,6 +648,12 @@ void SdlBackend::Present(const DrawList& frame) {
     lastTextureIds_.resize(frame.commands.size());
     for (size_t i = 0; i < frame.commands.size(); ++i) lastTextureIds_[i] = TextureIdOf(frame.commands[i].texture);
     Draw(last_, lastTextureIds_);
+    ++drawSerial_;
+    if (captureAsked_) {
+        captureAsked_ = false;
+        if (ReadScreen(captured_, capturedWidth_, capturedHeight_)) capturedSerial_ = drawSerial_;
+        else Log::Warning(std::string("The frame could not be kept for a screenshot: ") + SDL_GetError());
+    }
     SDL_RenderPresent(renderer_);
     lastHash_ = hash;
     havePresented_ = true;
@@ -657,21 +663,36 @@ void SdlBackend::Present(const DrawList& frame) {
     mixer_->StartOpening();  // the first frame is out: the sound library may load now
 }
 
-bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
-    // What was presented is gone from the back buffer on most renderers: draw it again.
-    Draw(last_, lastTextureIds_);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) {
-        Log::Error(std::string("Screenshot failed: ") + SDL_GetError());
+bool SdlBackend::ReadScreen(std::vector<uint32_t>& out, int& width, int& height) {
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    if (width <= 0 || height <= 0) {
+        SDL_SetError("the screen has no pixels");
         return false;
     }
-    bool read = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch) == 0;
+    // In the screen's own format the read is a plain copy; both of these keep the colours
+    // where the PNG writer looks for them.
+    Uint32 format = SDL_GetWindowPixelFormat(window_);
+    if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) format = SDL_PIXELFORMAT_ARGB8888;
+    out.resize(size_t(width) * size_t(height));
+    return SDL_RenderReadPixels(renderer_, nullptr, format, out.data(), width * 4) == 0;
+}
+
+bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
+    bool read = true;
+    std::vector<uint32_t> redrawn;
+    const std::vector<uint32_t>* pixels = &captured_;
+    int w = capturedWidth_, h = capturedHeight_;
+    if (capturedSerial_ == 0 || capturedSerial_ != drawSerial_) {
+        // No capture of what is on screen, and what was presented is gone from the back
+        // buffer on most renderers: draw it again.
+        Draw(last_, lastTextureIds_);
+        ++stats_.screenshotsRedrawn;
+        read = ReadScreen(redrawn, w, h);
+        pixels = &redrawn;
+    }
     // The screen is opaque, whatever alpha the clear colour had: the file has no alpha.
-    bool ok = read && sdl::WriteScreenPng(pngPath, static_cast<const uint32_t*>(s->pixels), w, h, s->pitch);
+    bool ok = read && sdl::WriteScreenPng(pngPath, pixels->data(), w, h, w * 4);
     if (!ok) Log::Error("Screenshot " + pngPath + " failed: " + (read ? std::string("it could not be written") : SDL_GetError()));
-    SDL_FreeSurface(s);
     return ok;
 }
 

@@ -42,6 +42,7 @@ struct SdlStats {
     uint64_t svgRasters = 0;        // SVG rasterisations, including the one at load
     uint64_t rasterCacheHits = 0;   // rasters read from the cache instead
     uint64_t opaqueCopies = 0;      // quads of opaque pictures drawn without blending
+    uint64_t screenshotsRedrawn = 0;  // screenshots that had to draw their frame a second time
 };
 
 namespace sdl {
@@ -112,6 +113,11 @@ public:
     void PollEvents(std::vector<InputEvent>& out) override;
     TextureInfo LoadTexture(const std::string& path) override;
     void Present(const DrawList& frame) override;
+    // The next frame drawn is also read back just before it is shown, so that a screenshot
+    // of it needs no second drawing: the back buffer is gone after the present on most
+    // renderers. For a run that knows which frame is its last.
+    void CaptureNextPresent() { captureAsked_ = true; }
+    // The frame last shown: from its capture when it has one, else drawn again.
     bool SaveScreenshot(const std::string& pngPath) override;
     // wrapWidth is the width the text itself may take: padding already taken off, as when
     // drawing a label whose rect minus padding is that wide.
@@ -144,6 +150,9 @@ private:
     void CancelTouches(std::vector<InputEvent>& out);
     void Draw(const DrawList& frame, const std::vector<int>& textureIds);
     bool DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const SDL_Color& col);
+    // What the renderer has drawn, as 32-bit pixels with red, green and blue where ARGB8888
+    // has them, rows packed; false (SDL's error set) when it cannot be read.
+    bool ReadScreen(std::vector<uint32_t>& out, int& width, int& height);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -179,6 +188,13 @@ private:
     bool drewThisFrame_ = false;
     Resolution lastOutput_;
     uint64_t shrinkSerial_ = 0;  // counts window shrinks, so SVGs may rasterise smaller after one
+    // Frames drawn, and which of them is in captured_ (0: none); its pixels are the screen's
+    // own 32-bit format, the top byte unused.
+    uint64_t drawSerial_ = 0;
+    uint64_t capturedSerial_ = 0;
+    bool captureAsked_ = false;
+    std::vector<uint32_t> captured_;
+    int capturedWidth_ = 0, capturedHeight_ = 0;
     // Scratch for the triangles of turned quads, kept so that a frame allocates nothing.
     std::vector<sdl::GeometryVertex> geometryPieces_;
     std::vector<SDL_Vertex> geometryVertices_;
