@@ -5,10 +5,15 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "SdlTestSupport.h"
 #include "platform/backends/sdl/SdlDetail.h"
+
+#include <zlib.h>
 
 using namespace platform;
 using namespace platform::sdl;
@@ -125,21 +130,104 @@ TEST(Resolutions, OnePerSizeSmallestFirst) {
     EXPECT_EQ(UniqueSortedResolutions(modes), want);
 }
 
-// Rows padded past their width, an odd size, and alpha that must not reach the file.
-TEST(ScreenPng, ReadsBackAsTheSamePixels) {
-    const int w = 7, h = 5, pitchWords = 9;
-    std::vector<uint32_t> argb(size_t(pitchWords) * h, 0xDEADBEEFu);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) argb[size_t(y * pitchWords + x)] = (uint32_t(x * 40) << 16) | (uint32_t(y * 60) << 8) | uint32_t(x * y) | (x == 3 ? 0x10000000u : 0xFF000000u);
-    auto path = std::filesystem::temp_directory_path() / ("screen-png-" + std::to_string(::getpid()) + ".png");
-    ASSERT_TRUE(WriteScreenPng(path.string(), argb.data(), w, h, pitchWords * 4));
+// The chunks of a PNG file, each checked against its CRC.
+struct PngChunks {
+    bool crcOk = true;
+    std::vector<std::string> types;
+    std::string idat;  // every IDAT's data, in order: the zlib stream
+};
+PngChunks ReadChunks(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::string f((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PngChunks out;
+    auto be32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int k = 0; k < 4; ++k) v = (v << 8) | uint8_t(f[at + size_t(k)]);
+        return v;
+    };
+    for (size_t at = 8; at + 12 <= f.size();) {
+        uint32_t len = be32(at);
+        if (at + 12 + len > f.size()) {
+            out.crcOk = false;
+            break;
+        }
+        std::string type = f.substr(at + 4, 4);
+        out.types.push_back(type);
+        uint32_t crc = uint32_t(crc32(0, reinterpret_cast<const Bytef*>(f.data() + at + 4), uInt(len + 4)));
+        out.crcOk = out.crcOk && crc == be32(at + 8 + len);
+        if (type == "IDAT") out.idat += f.substr(at + 8, len);
+        at += 12 + len;
+    }
+    return out;
+}
+
+struct PngCase {
+    const char* name;
+    int width, height, pitchWords, strips;
+};
+void PrintTo(const PngCase& c, std::ostream* os) { *os << c.name; }
+
+class ScreenPngTest : public ::testing::TestWithParam<PngCase> {};
+
+// Rows padded past their width, alpha that must not reach the file, flat runs beside noise,
+// and any number of bands: the file reads back as the same pixels and is one sound zlib stream.
+TEST_P(ScreenPngTest, ReadsBackAsTheSamePixels) {
+    const auto& c = GetParam();
+    std::vector<uint32_t> argb(size_t(c.pitchWords) * size_t(c.height), 0xDEADBEEFu);
+    uint32_t noise = 12345;
+    auto expected = [&](int x, int y) {
+        if ((y / 3) % 2 == 0 && x % 50 < 40) return sdltest::Rgb{x * 7 % 256, 200, y % 256};  // flat-ish bands
+        noise = noise * 1103515245u + 12345u;
+        return sdltest::Rgb{int(noise >> 24), int((noise >> 16) & 0xFF), int((noise >> 8) & 0xFF)};
+    };
+    std::vector<sdltest::Rgb> want;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x) {
+            auto rgb = expected(x, y);
+            want.push_back(rgb);
+            uint32_t alpha = (x + y) % 3 == 0 ? 0x10000000u : 0xFF000000u;
+            argb[size_t(y) * size_t(c.pitchWords) + size_t(x)] = alpha | uint32_t(rgb.r) << 16 | uint32_t(rgb.g) << 8 | uint32_t(rgb.b);
+        }
+    auto path = std::filesystem::temp_directory_path() / ("screen-png-" + std::to_string(::getpid()) + "-" + c.name + ".png");
+    ASSERT_TRUE(WriteScreenPng(path.string(), argb.data(), c.width, c.height, c.pitchWords * 4, c.strips));
     sdltest::Image img = sdltest::ReadPng(path);
+    PngChunks chunks = ReadChunks(path);
     std::filesystem::remove(path);
-    ASSERT_EQ(img.width, w);
-    ASSERT_EQ(img.height, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) EXPECT_EQ(img.At(x, y), (sdltest::Rgb{x * 40, y * 60, x * y})) << x << "," << y;
-    EXPECT_FALSE(WriteScreenPng("/nonexistent-folder/x.png", argb.data(), w, h, pitchWords * 4));
+
+    ASSERT_EQ(img.width, c.width);
+    ASSERT_EQ(img.height, c.height);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x)
+            if (img.At(x, y) != want[size_t(y * c.width + x)] && ++wrong <= 5)
+                ADD_FAILURE() << "at " << x << "," << y << ": " << img.At(x, y) << " for " << want[size_t(y * c.width + x)];
+    EXPECT_EQ(wrong, 0);
+
+    EXPECT_TRUE(chunks.crcOk);
+    ASSERT_GE(chunks.types.size(), 3u);
+    EXPECT_EQ(chunks.types.front(), "IHDR");
+    EXPECT_EQ(chunks.types.back(), "IEND");
+    // A decoder may skip the stream's checksum; uncompress checks it.
+    std::vector<unsigned char> raw(size_t(c.height) * (size_t(c.width) * 3 + 1) + 1);
+    uLongf rawLen = uLongf(raw.size());
+    EXPECT_EQ(uncompress(raw.data(), &rawLen, reinterpret_cast<const Bytef*>(chunks.idat.data()), uLong(chunks.idat.size())), Z_OK);
+    EXPECT_EQ(rawLen, raw.size() - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, ScreenPngTest,
+    ::testing::Values(PngCase{"OnePixel", 1, 1, 1, 0}, PngCase{"OnePixelManyBands", 1, 1, 1, 8},
+                      PngCase{"OddPaddedOneBand", 7, 5, 9, 1}, PngCase{"OddPaddedMoreBandsThanRows", 7, 5, 9, 16},
+                      PngCase{"WideFewRows", 333, 3, 333, 4}, PngCase{"UnevenBands", 101, 67, 104, 3},
+                      PngCase{"ScreenSizedAsTheMachineChooses", 961, 641, 961, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ScreenPng, AnUnwritablePlaceOrNoPixelsFail) {
+    std::vector<uint32_t> argb(4, 0xFF123456u);
+    EXPECT_FALSE(WriteScreenPng("/nonexistent-folder/x.png", argb.data(), 2, 2, 8));
+    auto path = std::filesystem::temp_directory_path() / ("screen-png-empty-" + std::to_string(::getpid()) + ".png");
+    EXPECT_FALSE(WriteScreenPng(path.string(), argb.data(), 0, 2, 8));
+    EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(MixerVolume, ClampsToTheMixerRange) {

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <zlib.h>
 
@@ -277,52 +282,148 @@ int EffectsMixerVolume(float volume) {
 }
 
 namespace {
-void PutBe32(std::string& out, uint32_t v) {
-    for (int k = 3; k >= 0; --k) out.push_back(char((v >> (8 * k)) & 0xFF));
+void PutBe32(unsigned char* out, uint32_t v) {
+    for (int k = 0; k < 4; ++k) out[k] = (unsigned char)(v >> (24 - 8 * k));
 }
-void PutChunk(std::string& out, const char* type, const unsigned char* data, size_t len) {
-    PutBe32(out, uint32_t(len));
-    size_t start = out.size();
-    out.append(type, 4);
-    out.append(reinterpret_cast<const char*>(data), len);
-    PutBe32(out, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(out.data() + start), uInt(len + 4))));
+
+// A whole chunk in one buffer: room for its length and type in front and its CRC behind.
+struct Chunk {
+    std::vector<unsigned char> bytes;
+    unsigned char* Data() { return bytes.data() + 8; }
+    void Open(const char* type, size_t dataCapacity) {
+        bytes.resize(8 + dataCapacity + 4);
+        std::memcpy(bytes.data() + 4, type, 4);
+    }
+    void Close(size_t dataLen) {
+        bytes.resize(8 + dataLen + 4);
+        PutBe32(bytes.data(), uint32_t(dataLen));
+        PutBe32(bytes.data() + 8 + dataLen, uint32_t(crc32(0, bytes.data() + 4, uInt(dataLen + 4))));
+    }
+};
+
+// A band of rows compressed on its own: an IDAT chunk holding a raw deflate stream that ends
+// on a byte boundary (or ends the whole stream, for the last band), so that the bands laid
+// end to end are one zlib stream.
+struct Band {
+    int y0 = 0, y1 = 0;
+    bool first = false, last = false;
+    Chunk chunk;
+    uLong adler = adler32(0, nullptr, 0);  // of the filtered rows
+    size_t rawLen = 0;
+    bool ok = false;
+};
+
+void CompressBand(const unsigned char* pixels, int width, int pitchBytes, Band& band) {
+    z_stream z{};
+    // Level 1: a screenshot is on the clock. Rows filtered by their left neighbour turn the
+    // game's flat colours into runs of zeros, which compress fastest of all.
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    const size_t rowLen = size_t(width) * 3 + 1;
+    band.rawLen = rowLen * size_t(band.y1 - band.y0);
+    // deflateBound counts a stream ended by Z_FINISH; a full flush adds a few bytes more.
+    const size_t header = band.first ? 2 : 0;
+    size_t capacity = header + deflateBound(&z, uLong(band.rawLen)) + 64;
+    band.chunk.Open("IDAT", capacity);
+    if (band.first) {
+        band.chunk.Data()[0] = 0x78;  // deflate, 32 KiB window
+        band.chunk.Data()[1] = 0x01;  // fastest; the check bits make 0x7801 a multiple of 31
+    }
+    z.next_out = band.chunk.Data() + header;
+    z.avail_out = uInt(capacity - header);
+    std::vector<unsigned char> row(rowLen);
+    bool ok = true;
+    for (int y = band.y0; y < band.y1 && ok; ++y) {
+        const auto* src = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(pitchBytes));
+        unsigned char* dst = row.data();
+        *dst++ = 1;  // the Sub filter
+        unsigned char pr = 0, pg = 0, pb = 0;
+        for (int x = 0; x < width; ++x) {
+            uint32_t p = src[x];
+            auto r = (unsigned char)(p >> 16), g = (unsigned char)(p >> 8), b = (unsigned char)p;
+            *dst++ = (unsigned char)(r - pr);
+            *dst++ = (unsigned char)(g - pg);
+            *dst++ = (unsigned char)(b - pb);
+            pr = r, pg = g, pb = b;
+        }
+        band.adler = adler32(band.adler, row.data(), uInt(rowLen));
+        z.next_in = row.data();
+        z.avail_in = uInt(rowLen);
+        const int flush = y + 1 < band.y1 ? Z_NO_FLUSH : band.last ? Z_FINISH : Z_FULL_FLUSH;
+        int r = deflate(&z, flush);
+        // The output has room for the worst case: all input taken, and the end reached.
+        ok = z.avail_in == 0 && z.avail_out > 0 && (flush == Z_FINISH ? r == Z_STREAM_END : r == Z_OK);
+    }
+    const size_t written = header + (capacity - header - z.avail_out);
+    deflateEnd(&z);
+    if (!ok) return;
+    band.chunk.Close(written);
+    band.ok = true;
+}
+
+int BandCount(int requested, int height) {
+#ifdef __EMSCRIPTEN__
+    (void)requested;
+    return 1;  // no threads in the browser build
+#else
+    int n = requested > 0 ? requested : int(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
+    return std::clamp(n, 1, height);
+#endif
 }
 }  // namespace
 
-bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, int height, int pitchBytes) {
+bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, int height, int pitchBytes, int strips) {
     if (width <= 0 || height <= 0) return false;
-    // Rows of RGB, each after a "no filter" byte: the quickest form to compress.
-    const size_t row = size_t(width) * 3 + 1;
-    std::vector<unsigned char> raw(row * size_t(height));
-    for (int y = 0; y < height; ++y) {
-        const auto* src = reinterpret_cast<const uint32_t*>(reinterpret_cast<const unsigned char*>(argb) + size_t(y) * size_t(pitchBytes));
-        unsigned char* dst = raw.data() + size_t(y) * row;
-        *dst++ = 0;
-        for (int x = 0; x < width; ++x) {
-            uint32_t p = src[x];
-            *dst++ = (unsigned char)(p >> 16);
-            *dst++ = (unsigned char)(p >> 8);
-            *dst++ = (unsigned char)p;
+    const auto* pixels = reinterpret_cast<const unsigned char*>(argb);
+    const int n = BandCount(strips, height);
+    std::vector<Band> bands(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        bands[size_t(k)].y0 = int(int64_t(height) * k / n);
+        bands[size_t(k)].y1 = int(int64_t(height) * (k + 1) / n);
+        bands[size_t(k)].first = k == 0;
+        bands[size_t(k)].last = k == n - 1;
+    }
+    // This thread takes the first band; a band whose thread cannot start is done here too.
+    std::vector<std::thread> helpers;
+    std::vector<size_t> inline_;
+    for (size_t k = 1; k < bands.size(); ++k) {
+        try {
+            helpers.emplace_back(CompressBand, pixels, width, pitchBytes, std::ref(bands[k]));
+        } catch (const std::system_error&) {
+            inline_.push_back(k);
         }
     }
-    uLongf packedLen = compressBound(uLong(raw.size()));
-    std::vector<unsigned char> packed(packedLen);
-    if (compress2(packed.data(), &packedLen, raw.data(), uLong(raw.size()), 1) != Z_OK) return false;
-    std::string png("\x89PNG\r\n\x1a\n", 8);
-    unsigned char ihdr[13];
-    for (int k = 0; k < 4; ++k) {
-        ihdr[k] = (unsigned char)(uint32_t(width) >> (24 - 8 * k));
-        ihdr[4 + k] = (unsigned char)(uint32_t(height) >> (24 - 8 * k));
+    CompressBand(pixels, width, pitchBytes, bands[0]);
+    for (size_t k : inline_) CompressBand(pixels, width, pitchBytes, bands[k]);
+    for (auto& t : helpers) t.join();
+
+    uLong adler = bands[0].adler;
+    for (size_t k = 0; k < bands.size(); ++k) {
+        if (!bands[k].ok) return false;
+        if (k > 0) adler = adler32_combine(adler, bands[k].adler, z_off_t(bands[k].rawLen));
     }
+    Chunk head, tail;
+    static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    head.Open("IHDR", 13);
+    unsigned char* ihdr = head.Data();
+    PutBe32(ihdr, uint32_t(width));
+    PutBe32(ihdr + 4, uint32_t(height));
     ihdr[8] = 8;   // bits per sample
     ihdr[9] = 2;   // RGB
     ihdr[10] = ihdr[11] = ihdr[12] = 0;
-    PutChunk(png, "IHDR", ihdr, sizeof ihdr);
-    PutChunk(png, "IDAT", packed.data(), packedLen);
-    PutChunk(png, "IEND", nullptr, 0);
+    head.Close(13);
+    tail.Open("IDAT", 4);  // the zlib stream's checksum, in a chunk of its own
+    PutBe32(tail.Data(), uint32_t(adler));
+    tail.Close(4);
+    Chunk end;
+    end.Open("IEND", 0);
+    end.Close(0);
+
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) return false;
-    bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    auto put = [&](const std::vector<unsigned char>& b) { return std::fwrite(b.data(), 1, b.size(), f) == b.size(); };
+    bool ok = std::fwrite(kSignature, 1, 8, f) == 8 && put(head.bytes);
+    for (auto& b : bands) ok = ok && put(b.chunk.bytes);
+    ok = ok && put(tail.bytes) && put(end.bytes);
     return std::fclose(f) == 0 && ok;
 }
 

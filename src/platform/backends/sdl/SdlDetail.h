@@ -59,9 +59,13 @@ int MixerVolume(float volume);
 constexpr float kEffectsHeadroom = 0.7f;
 int EffectsMixerVolume(float volume);
 
-// An opaque screen of ARGB8888 pixels as an RGB PNG, compressed for speed rather than size:
-// a screenshot is taken on the way out of a one-frame run, so it is on the clock.
-bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, int height, int pitchBytes);
+// An opaque screen of 32-bit pixels, red, green and blue where ARGB8888 has them (the top
+// byte is not read), as an RGB PNG, compressed for speed rather than size: a screenshot is
+// taken on the way out of a one-frame run, so it is on the clock. Bands of rows are
+// compressed on up to `strips` threads at once (0: one per core, at most 8); the picture is
+// the same for any count.
+bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, int height, int pitchBytes,
+                    int strips = 0);
 
 // One corner of a textured triangle: its place on screen in pixels and its texture coordinates.
 struct GeometryVertex {
