@@ -64,6 +64,30 @@ TEST(SdlCreate, OneWindowAtATime) {
     EXPECT_TRUE(third) << error;
 }
 
+// The empty compose table the game starts its video with is for the game alone: what a
+// browser opened for a link inherits is the player's own setting, or none.
+TEST(SdlCreate, TheComposeTableSettingIsThePlayersAfterTheStart) {
+    UseTestDrivers();
+    for (const char* players : {static_cast<const char*>(nullptr), "/home/someone/.XCompose"}) {
+        SCOPED_TRACE(players ? players : "(none)");
+        EnvScope env;
+        env.Set("XCOMPOSEFILE", players);
+        std::string error;
+        SdlOptions o;
+        o.width = 200;
+        o.height = 100;
+        auto b = SdlBackend::Create(o, error);
+        ASSERT_TRUE(b) << error;
+        const char* now = std::getenv("XCOMPOSEFILE");
+        if (players) {
+            ASSERT_NE(now, nullptr);
+            EXPECT_STREQ(now, players);
+        } else {
+            EXPECT_EQ(now, nullptr) << now;
+        }
+    }
+}
+
 class SystemTest : public SdlFixture {};
 
 TEST_F(SystemTest, WindowedAndFullScreenSizes) {

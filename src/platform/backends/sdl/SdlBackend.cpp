@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -83,7 +84,18 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
     // The screen saver follows the system unless the game asks to keep the screen on.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+#ifndef __EMSCRIPTEN__
+    // Starting the video reads the desktop's whole table of compose-key sequences (some 20 ms
+    // of the first frame on X11), for typed text this game never reads. An empty table is read
+    // instead, unless the player chose one; the setting is dropped again at once, so that a
+    // browser the game opens for a link does not inherit it.
+    const bool emptyComposeTable = std::getenv("XCOMPOSEFILE") == nullptr && setenv("XCOMPOSEFILE", "/dev/null", 0) == 0;
+#endif
+    const bool videoStarted = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+#ifndef __EMSCRIPTEN__
+    if (emptyComposeTable) unsetenv("XCOMPOSEFILE");
+#endif
+    if (!videoStarted) {
         error = std::string("no display: ") + SDL_GetError();
         return nullptr;
     }

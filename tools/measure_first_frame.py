@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""The first frame as a player sees it, timed from outside the game.
+
+Starts Xvfb, then starts the game again and again in a window; a small poller of the screen
+(tools/bench/first_frame_poll.c) times each start from just before exec to the first picture in
+the middle of the screen, and then ends the game. The data and cache folders have seen one start,
+as a player's have. Both audio drivers are run in turn: the real ALSA one (no sound card on these
+machines) and the dummy one.
+
+Usage: tools/measure_first_frame.py [--runs 20] [--exe build/castle-pairs] [--window 1280x800]
+Needs Xvfb (Debian's xvfb package) and the X11 headers (libx11-dev).
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def build_poller(out):
+    src = os.path.join(HERE, "bench", "first_frame_poll.c")
+    if os.path.exists(out) and os.path.getmtime(out) >= os.path.getmtime(src):
+        return
+    subprocess.run(["gcc", "-O2", "-o", out, src, "-lX11"], check=True)
+
+
+def start_xvfb(width, height):
+    for n in range(90, 190):
+        if os.path.exists(f"/tmp/.X{n}-lock"):
+            continue
+        proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-br", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
+                return proc, f":{n}"
+            if proc.poll() is not None:
+                break
+            time.sleep(0.02)
+        proc.kill()
+    sys.exit("Xvfb did not start")
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=20)
+    ap.add_argument("--exe", default="build/castle-pairs")
+    ap.add_argument("--window", default="1280x800")
+    ap.add_argument("--poller", default="build/first-frame-poll")
+    a = ap.parse_args()
+    if not shutil.which("Xvfb"):
+        sys.exit("Xvfb is missing: apt-get install xvfb")
+    build_poller(a.poller)
+    w, h = (int(v) for v in a.window.split("x"))
+    xvfb, display = start_xvfb(w, h)
+    tmp = tempfile.mkdtemp(prefix="castle-pairs-first-frame-")
+    try:
+        base = dict(os.environ, DISPLAY=display)
+        for k in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "CASTLE_PAIRS_TIMING"):
+            base.pop(k, None)
+        env = {"alsa": dict(base, SDL_AUDIODRIVER="alsa"), "dummy": dict(base, SDL_AUDIODRIVER="dummy")}
+        game = [os.path.abspath(a.exe), "--data-dir", os.path.join(tmp, "data"), "--cache-dir", os.path.join(tmp, "cache"),
+                "--window", a.window]
+
+        def once(e):
+            r = subprocess.run([os.path.abspath(a.poller)] + game, env=e, capture_output=True, text=True)
+            if r.returncode != 0:
+                sys.exit(f"no first frame: {r.stderr.strip()}")
+            return float(r.stdout.strip())
+
+        for _ in range(2):
+            once(env["dummy"])  # the folders see one start
+        times = {k: [] for k in env}
+        for _ in range(a.runs):
+            for k in env:
+                times[k].append(once(env[k]))
+        for k, v in times.items():
+            print(f"{k:5}: first frame median {statistics.median(v):6.1f} ms, best {min(v):6.1f}, worst {max(v):6.1f} "
+                  f"({len(v)} starts, {a.window})")
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(tmp, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
