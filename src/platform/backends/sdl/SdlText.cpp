@@ -74,6 +74,9 @@ TTF_Font* TextEngine::Font(int face, int size) {
         brokenFaces_.insert(face);
         return nullptr;
     }
+    // Unhinted: the letters here are large, where hinting changes little to the eye, and
+    // running each font's hinting programs was a tenth of the first frame.
+    TTF_SetFontHinting(font, TTF_HINTING_NONE);
     if (f.syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     if (f.script) TTF_SetFontScriptName(font, f.script);
     fonts_[key] = font;
