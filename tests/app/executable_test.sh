@@ -82,6 +82,19 @@ if problems:
 PY
 done
 
+# The picture library is not linked: it is loaded for the first start's rasters, and a second
+# start, whose rasters are all in the cache, does without it. The player has chosen a language
+# and the fifth start's survey is long past, so both starts show the same screen.
+mkdir -p "$work/again"
+printf '{"has_set_language": 1, "USER_SATISFACTION_SURVEY_NUM_LAUNCHED": 100}\n' > "$work/again/prefs.json"
+if ! readelf -d "$exe" | grep -q "NEEDED.*libSDL2_image"; then pass=$((pass + 1)); else fail=$((fail + 1)); echo "FAIL: the program links SDL2_image"; fi
+for run in first second; do
+  check "a $run start with a raster cache" 0 env LD_DEBUG=files "$exe" --frames 1 --window 640x400 --data-dir "$work/again" --cache-dir "$work/cache"
+  grep -q "file=libSDL2_image" "$work/out" && loaded=yes || loaded=no
+  want=$([ $run = first ] && echo yes || echo no)
+  [ $loaded = $want ] && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: the $run start loaded the picture library: $loaded"; }
+done
+
 mkdir -p "$work/big"
 printf '{"window_width": 20000, "window_height": 640}\n' > "$work/big/prefs.json"
 check "a saved window size no window can have" 0 "$exe" --frames 1 --data-dir "$work/big"

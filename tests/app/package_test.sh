@@ -37,7 +37,7 @@ done
 [ ! -e "$r/usr/bin" ] && ok || bad "an empty usr/bin is left in the package"
 
 # Dependencies: the linked libraries through shlibdeps, and the fonts found by path.
-for dep in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libstdc++6 fonts-sil-andika fonts-noto-core \
+for dep in libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libstdc++6 fonts-sil-andika fonts-noto-core \
   fonts-droid-fallback fonts-wqy-microhei libcurl4; do
   grep -q "$dep" "$work/control" && ok || bad "no dependency on $dep: $(cat "$work/control")"
 done

@@ -1,7 +1,6 @@
 #include "platform/backends/sdl/SdlBackend.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -144,8 +143,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
         error = std::string("could not start the text engine: ") + TTF_GetError();
         return nullptr;
     }
-    IMG_Init(IMG_INIT_PNG);
-    b->textures_ = std::make_unique<sdl::TextureStore>(b->renderer_, sdl::RasterCache(o.rasterCacheDir));
+    b->textures_ = std::make_unique<sdl::TextureStore>(b->renderer_, sdl::RasterCache(o.rasterCacheDir), o.imageLibrary);
     b->textures_->SetFindOpaque(o.copyOpaquePictures);
     b->text_ = std::make_unique<sdl::TextEngine>(b->renderer_);
     if (o.fullScreen) {
@@ -163,7 +161,6 @@ SdlBackend::~SdlBackend() {
     text_.reset();
     textures_.reset();
     if (TTF_WasInit()) TTF_Quit();
-    IMG_Quit();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
     // Everything but the audio: with ALSA, stopping it waits on SDL's hot-plug thread (see

@@ -1,6 +1,6 @@
 #pragma once
 // The real backend: one SDL2 window, pictures through SDL2_image (SVG drawn sharp at the size
-// shown), text through SDL2_ttf with a per-character font fallback, sound through SDL2_mixer.
+// shown, loaded when the first picture is not in the raster cache), text through SDL2_ttf with a per-character font fallback, sound through SDL2_mixer.
 // SDL is process-wide, so only one SdlBackend exists at a time.
 #include <cstdint>
 #include <functional>
@@ -29,6 +29,9 @@ struct SdlOptions {
     // The desktop's download library, loaded at the first download (tests name one that is
     // not there).
     std::string httpLibrary = "libcurl.so.4";
+    // The picture library, loaded at the first picture not found in the raster cache (tests
+    // name one that is not there).
+    std::string imageLibrary = "libSDL2_image-2.0.so.0";
     // Pictures whose every pixel is opaque are copied without blending when drawn untinted
     // (off: all are blended, for tests that compare the two).
     bool copyOpaquePictures = true;

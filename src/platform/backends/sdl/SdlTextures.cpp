@@ -2,6 +2,10 @@
 
 #include <SDL_image.h>
 
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
+
 #include <algorithm>
 #include <vector>
 #include <thread>
@@ -13,6 +17,17 @@
 #include "platform/backends/sdl/SdlDetail.h"
 
 namespace platform::sdl {
+
+// SDL2_image brings a dozen codec libraries (JPEG, TIFF, WebP, their compressors...) that take
+// milliseconds to link. On a second start every picture of the first frame comes from the
+// raster cache, so it is loaded only when a picture has to be decoded or rasterised.
+#define PAIRS_IMG_FUNCTIONS(X) X(Load_RW) X(LoadSizedSVG_RW) X(Quit)
+struct ImageApi {
+#define PAIRS_IMG_POINTER(name) decltype(&::IMG_##name) name = nullptr;
+    PAIRS_IMG_FUNCTIONS(PAIRS_IMG_POINTER)
+#undef PAIRS_IMG_POINTER
+};
+
 namespace {
 bool LooksLikeSvg(const std::string& path, const std::string& bytes) {
     if (bytes.size() >= 4 && std::memcmp(bytes.data(), "\x89PNG", 4) == 0) return false;
@@ -42,7 +57,8 @@ bool AllOpaque(const SDL_Surface* s) {
     return true;
 }
 
-TextureStore::TextureStore(SDL_Renderer* renderer, RasterCache cache) : renderer_(renderer), cache_(std::move(cache)) {
+TextureStore::TextureStore(SDL_Renderer* renderer, RasterCache cache, std::string imageLibrary)
+    : renderer_(renderer), cache_(std::move(cache)), imageLibrary_(std::move(imageLibrary)) {
     // Only files are touched, no SDL state, so it can run beside everything else.
     if (cache_.enabled()) pruner_ = std::thread([folder = cache_.folder()] { RasterCache(folder).Prune(RasterCache::kDefaultMaxBytes); });
 }
@@ -51,6 +67,39 @@ TextureStore::~TextureStore() {
     if (pruner_.joinable()) pruner_.join();
     for (auto& e : entries_)
         if (e.texture) SDL_DestroyTexture(e.texture);
+    if (images_) images_->Quit();  // the library itself stays loaded, as a later store may use it
+}
+
+const ImageApi* TextureStore::Images() {
+    std::call_once(imagesOnce_, [this] {
+        auto api = std::make_unique<ImageApi>();
+#ifdef __EMSCRIPTEN__
+#define PAIRS_IMG_BIND(name) api->name = &::IMG_##name;
+        PAIRS_IMG_FUNCTIONS(PAIRS_IMG_BIND)
+#undef PAIRS_IMG_BIND
+#else
+        void* lib = dlopen(imageLibrary_.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!lib) {
+            const char* why = dlerror();
+            imagesError_ = imageLibrary_ + " could not be loaded (" + (why ? why : "no reason given") + ")";
+            return;
+        }
+#define PAIRS_IMG_BIND(name)                                                                  \
+    api->name = reinterpret_cast<decltype(api->name)>(dlsym(lib, "IMG_" #name));              \
+    if (!api->name && imagesError_.empty()) imagesError_ = imageLibrary_ + " has no IMG_" #name;
+        PAIRS_IMG_FUNCTIONS(PAIRS_IMG_BIND)
+#undef PAIRS_IMG_BIND
+        if (!imagesError_.empty()) return;  // the library stays loaded, unused
+#endif
+        images_ = std::move(api);
+    });
+    return images_.get();
+}
+
+void TextureStore::ReportMissingImages() {
+    if (images_ || imagesError_.empty() || imagesReported_) return;
+    imagesReported_ = true;
+    Log::Error("Pictures cannot be drawn: " + imagesError_ + "; only those kept in the raster cache are shown");
 }
 
 SDL_Texture* TextureStore::Upload(SDL_Surface* surface) {
@@ -64,8 +113,11 @@ SDL_Texture* TextureStore::Upload(SDL_Surface* surface) {
 bool TextureStore::Rasterise(Entry& e, float scale) {
     int w = e.width > 0 ? std::max(1, int(std::lround(float(e.width) * scale))) : 0;
     int h = e.height > 0 ? std::max(1, int(std::lround(float(e.height) * scale))) : 0;
+    const ImageApi* img = Images();
+    ReportMissingImages();
+    if (!img) return false;
     SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
-    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+    SDL_Surface* s = rw ? img->LoadSizedSVG_RW(rw, w, h) : nullptr;
     if (rw) SDL_RWclose(rw);
     if (!s) return false;
     if (e.width <= 0 || e.height <= 0) {
@@ -117,8 +169,11 @@ TextureInfo TextureStore::Load(const std::string& path) {
             if (!Rasterise(e, 1.0f)) return {};
         }
     } else {
+        const ImageApi* img = Images();
+        ReportMissingImages();
+        if (!img) return {};  // as a file that could not be decoded
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-        SDL_Surface* s = rw ? IMG_Load_RW(rw, 0) : nullptr;
+        SDL_Surface* s = rw ? img->Load_RW(rw, 0) : nullptr;
         if (rw) SDL_RWclose(rw);  // IMG_Load_RW leaks it on an unknown format when asked to close it
         if (!s) return {};
         e.width = e.rasterWidth = s->w;
@@ -183,7 +238,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         float want = std::min(e.need, cap);
         // Some slack both ways, so a picture that grows or shrinks a little (an animation)
         // is not rasterised every frame; shrinking waits for the window to get smaller.
-        bool grow = !e.texture || want > e.scale * 1.25f;  // never drawn yet, or much larger now
+        bool grow = (!e.texture && !e.rasterFailed) || want > e.scale * 1.25f;  // never drawn yet, or much larger now
         bool shrink = e.shrinkSerial != shrinkSerial && want * 2 < e.scale;
         e.shrinkSerial = shrinkSerial;
         if (grow || shrink) jobs.push_back({&e, want});
@@ -198,9 +253,9 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         int h = std::max(1, int(std::lround(float(e.height) * j.want)));
         if ((j.surface = cache_.Find(e.contentHash, w, h))) {
             j.fromCache = true;
-        } else {
+        } else if (const ImageApi* img = Images()) {  // loaded by the first worker that misses
             SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
-            j.surface = rw ? IMG_LoadSizedSVG_RW(rw, w, h) : nullptr;
+            j.surface = rw ? img->LoadSizedSVG_RW(rw, w, h) : nullptr;
             if (rw) SDL_RWclose(rw);
             if (j.surface) cache_.Store(e.contentHash, w, h, j.surface);
         }
@@ -223,13 +278,16 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
             });
         for (auto& t : pool) t.join();
     }
+    ReportMissingImages();
     for (auto& j : jobs) {
         Entry& e = *j.e;
         SDL_Texture* t = j.surface ? Upload(j.surface) : nullptr;
         if (!t) {
             Log::Warning("Could not rasterise " + e.path + " at " + std::to_string(int(float(e.width) * j.want)) + " px");
             e.scale = j.want;  // keep the old raster rather than retrying every frame
+            e.rasterFailed = true;
         } else {
+            e.rasterFailed = false;
             if (e.texture) SDL_DestroyTexture(e.texture);
             e.texture = t;
             e.rasterWidth = j.surface->w;

@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <string>
+#include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -17,10 +19,16 @@ namespace platform::sdl {
 // Palettes and colour keys count as not opaque.
 bool AllOpaque(const SDL_Surface* surface);
 
+// The few functions of SDL2_image the store uses, loaded when the first picture has to be
+// rasterised or decoded (the browser build links them in).
+struct ImageApi;
+
 class TextureStore {
 public:
-    // Starts pruning the cache folder on a thread of its own.
-    TextureStore(SDL_Renderer* renderer, RasterCache cache);
+    static constexpr const char* kImageLibrary = "libSDL2_image-2.0.so.0";
+    // Starts pruning the cache folder on a thread of its own. imageLibrary is loaded at the
+    // first picture that is not in the raster cache (tests name one that is not there).
+    TextureStore(SDL_Renderer* renderer, RasterCache cache, std::string imageLibrary = kImageLibrary);
     ~TextureStore();
     TextureStore(const TextureStore&) = delete;
     TextureStore& operator=(const TextureStore&) = delete;
@@ -55,10 +63,15 @@ private:
         SDL_Texture* texture = nullptr;
         int rasterWidth = 0, rasterHeight = 0;
         bool opaque = false;  // of the current raster
+        bool rasterFailed = false;  // the last try gave nothing: not tried again at that size
         float scale = 1;  // the raster's scale over the intrinsic size
         uint64_t shrinkSerial = 0;
         float need = 0;  // largest scale shown this frame
     };
+    // The picture library, loaded on first use from any thread; null when it cannot be.
+    const ImageApi* Images();
+    // Says once, on the main thread, that pictures cannot be drawn.
+    void ReportMissingImages();
     bool Rasterise(Entry& e, float scale);
     SDL_Texture* Upload(SDL_Surface* surface);
     bool FindOpaque(const SDL_Surface* surface) const { return findOpaque_ && AllOpaque(surface); }
@@ -68,6 +81,11 @@ private:
     std::thread pruner_;
     std::vector<Entry> entries_;
     bool findOpaque_ = true;
+    std::string imageLibrary_;
+    std::once_flag imagesOnce_;
+    std::unique_ptr<ImageApi> images_;  // null until loaded, and when it could not be
+    std::string imagesError_;
+    bool imagesReported_ = false;
 };
 
 }  // namespace platform::sdl
