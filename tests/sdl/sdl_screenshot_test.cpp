@@ -50,6 +50,7 @@ TEST_P(CapturedSceneTest, ShowsTheSamePixelsAsDrawingTheFrameAgain) {
         backend->CaptureNextPresent();
         engine->Step(1.f / 60);
         ASSERT_TRUE(backend->SaveScreenshot((dir / "captured.png").string()));
+        ASSERT_TRUE(backend->SaveScreenshot((dir / "captured-again.png").string()));
         EXPECT_EQ(backend->Stats().screenshotsRedrawn, 0u) << "the capture was not used";
 
         // The same frame shown again without a capture: the screenshot draws it once more.
@@ -60,6 +61,7 @@ TEST_P(CapturedSceneTest, ShowsTheSamePixelsAsDrawingTheFrameAgain) {
         EXPECT_EQ(backend->Stats().screenshotsRedrawn, 1u);
     }
     Image captured = ReadPng(dir / "captured.png"), redrawn = ReadPng(dir / "redrawn.png");
+    EXPECT_EQ(ReadPng(dir / "captured-again.png").argb, captured.argb);
     ASSERT_EQ(captured.width, c.width);
     ASSERT_EQ(captured.height, c.height);
     ASSERT_EQ(redrawn.width, c.width);

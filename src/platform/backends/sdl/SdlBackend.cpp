@@ -660,8 +660,16 @@ void SdlBackend::Present(const DrawList& frame) {
     ++drawSerial_;
     if (captureAsked_) {
         captureAsked_ = false;
-        if (ReadScreen(captured_, capturedWidth_, capturedHeight_)) capturedSerial_ = drawSerial_;
-        else Log::Warning(std::string("The frame could not be kept for a screenshot: ") + SDL_GetError());
+        capturedPng_.reset();  // it reads the pixels about to be replaced
+        int w = 0, h = 0;
+        if (ReadScreen(captured_, w, h)) {
+            capturedSerial_ = drawSerial_;
+            // Compressed from now on, by threads started before the present: the sound library
+            // loads after it, and a thread started while it loads waits for it.
+            capturedPng_ = std::make_unique<sdl::ScreenPngEncoding>(captured_.data(), w, h, w * 4);
+        } else {
+            Log::Warning(std::string("The frame could not be kept for a screenshot: ") + SDL_GetError());
+        }
     }
     SDL_RenderPresent(renderer_);
     lastHash_ = hash;
@@ -687,20 +695,20 @@ bool SdlBackend::ReadScreen(std::vector<uint32_t>& out, int& width, int& height)
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
-    bool read = true;
-    std::vector<uint32_t> redrawn;
-    const std::vector<uint32_t>* pixels = &captured_;
-    int w = capturedWidth_, h = capturedHeight_;
-    if (capturedSerial_ == 0 || capturedSerial_ != drawSerial_) {
+    bool read = true, ok = false;
+    if (capturedPng_ && capturedSerial_ == drawSerial_) {
+        ok = capturedPng_->Write(pngPath);
+    } else {
         // No capture of what is on screen, and what was presented is gone from the back
         // buffer on most renderers: draw it again.
         Draw(last_, lastTextureIds_);
         ++stats_.screenshotsRedrawn;
-        read = ReadScreen(redrawn, w, h);
-        pixels = &redrawn;
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        read = ReadScreen(pixels, w, h);
+        // The screen is opaque, whatever alpha the clear colour had: the file has no alpha.
+        ok = read && sdl::WriteScreenPng(pngPath, pixels.data(), w, h, w * 4);
     }
-    // The screen is opaque, whatever alpha the clear colour had: the file has no alpha.
-    bool ok = read && sdl::WriteScreenPng(pngPath, pixels->data(), w, h, w * 4);
     if (!ok) Log::Error("Screenshot " + pngPath + " failed: " + (read ? std::string("it could not be written") : SDL_GetError()));
     return ok;
 }

@@ -191,13 +191,13 @@ private:
     bool drewThisFrame_ = false;
     Resolution lastOutput_;
     uint64_t shrinkSerial_ = 0;  // counts window shrinks, so SVGs may rasterise smaller after one
-    // Frames drawn, and which of them is in captured_ (0: none); its pixels are the screen's
-    // own 32-bit format, the top byte unused.
+    // Frames drawn, and which of them is in captured_ (0: none), being compressed by
+    // capturedPng_; its pixels are the screen's own 32-bit format, the top byte unused.
     uint64_t drawSerial_ = 0;
     uint64_t capturedSerial_ = 0;
     bool captureAsked_ = false;
     std::vector<uint32_t> captured_;
-    int capturedWidth_ = 0, capturedHeight_ = 0;
+    std::unique_ptr<sdl::ScreenPngEncoding> capturedPng_;  // after captured_: it goes first
     // Scratch for the triangles of turned quads, kept so that a frame allocates nothing.
     std::vector<sdl::GeometryVertex> geometryPieces_;
     std::vector<SDL_Vertex> geometryVertices_;

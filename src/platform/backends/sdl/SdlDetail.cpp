@@ -301,22 +301,27 @@ struct Chunk {
     }
 };
 
+}  // namespace
+
 // A band of rows compressed on its own: an IDAT chunk holding a raw deflate stream that ends
 // on a byte boundary (or ends the whole stream, for the last band), so that the bands laid
 // end to end are one zlib stream.
-struct Band {
+struct ScreenPngEncoding::Band {
     int y0 = 0, y1 = 0;
     bool first = false, last = false;
     Chunk chunk;
-    uLong adler = adler32(0, nullptr, 0);  // of the filtered rows
+    uLong adler = adler32(0, nullptr, 0);  // of the rows as the stream holds them
     size_t rawLen = 0;
     bool ok = false;
+    bool onCaller = false;  // its thread could not start: the caller compresses it
 };
 
-void CompressBand(const unsigned char* pixels, int width, int pitchBytes, Band& band) {
+namespace {
+void CompressBand(const unsigned char* pixels, int width, int pitchBytes, ScreenPngEncoding::Band& band) {
     z_stream z{};
-    // Level 1: a screenshot is on the clock. Rows filtered by their left neighbour turn the
-    // game's flat colours into runs of zeros, which compress fastest of all.
+    // Level 1, rows unfiltered: on the game's screens that is both the quickest and the
+    // smallest of the fast choices (filtering by the left neighbour, or zlib's run-length
+    // mode, came out slower or larger).
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
     const size_t rowLen = size_t(width) * 3 + 1;
     band.rawLen = rowLen * size_t(band.y1 - band.y0);
@@ -335,15 +340,12 @@ void CompressBand(const unsigned char* pixels, int width, int pitchBytes, Band& 
     for (int y = band.y0; y < band.y1 && ok; ++y) {
         const auto* src = reinterpret_cast<const uint32_t*>(pixels + size_t(y) * size_t(pitchBytes));
         unsigned char* dst = row.data();
-        *dst++ = 1;  // the Sub filter
-        unsigned char pr = 0, pg = 0, pb = 0;
+        *dst++ = 0;  // no filter
         for (int x = 0; x < width; ++x) {
             uint32_t p = src[x];
-            auto r = (unsigned char)(p >> 16), g = (unsigned char)(p >> 8), b = (unsigned char)p;
-            *dst++ = (unsigned char)(r - pr);
-            *dst++ = (unsigned char)(g - pg);
-            *dst++ = (unsigned char)(b - pb);
-            pr = r, pg = g, pb = b;
+            *dst++ = (unsigned char)(p >> 16);
+            *dst++ = (unsigned char)(p >> 8);
+            *dst++ = (unsigned char)p;
         }
         band.adler = adler32(band.adler, row.data(), uInt(rowLen));
         z.next_in = row.data();
@@ -371,50 +373,65 @@ int BandCount(int requested, int height) {
 }
 }  // namespace
 
-bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, int height, int pitchBytes, int strips) {
-    if (width <= 0 || height <= 0) return false;
-    const auto* pixels = reinterpret_cast<const unsigned char*>(argb);
+ScreenPngEncoding::ScreenPngEncoding(const uint32_t* argb, int width, int height, int pitchBytes, int strips)
+    : pixels_(reinterpret_cast<const unsigned char*>(argb)), width_(width), height_(height), pitchBytes_(pitchBytes) {
+    if (width <= 0 || height <= 0) return;
     const int n = BandCount(strips, height);
-    std::vector<Band> bands(static_cast<size_t>(n));
+    bands_.resize(size_t(n));
     for (int k = 0; k < n; ++k) {
-        bands[size_t(k)].y0 = int(int64_t(height) * k / n);
-        bands[size_t(k)].y1 = int(int64_t(height) * (k + 1) / n);
-        bands[size_t(k)].first = k == 0;
-        bands[size_t(k)].last = k == n - 1;
+        Band& band = bands_[size_t(k)];
+        band.y0 = int(int64_t(height) * k / n);
+        band.y1 = int(int64_t(height) * (k + 1) / n);
+        band.first = k == 0;
+        band.last = k == n - 1;
     }
-    // This thread takes the first band; a band whose thread cannot start is done here too.
-    std::vector<std::thread> helpers;
-    std::vector<size_t> inline_;
-    for (size_t k = 1; k < bands.size(); ++k) {
+    // The first band is left to the caller, who waits for the others anyway.
+    bands_[0].onCaller = true;
+    for (size_t k = 1; k < bands_.size(); ++k) {
         try {
-            helpers.emplace_back(CompressBand, pixels, width, pitchBytes, std::ref(bands[k]));
+            threads_.emplace_back(CompressBand, pixels_, width_, pitchBytes_, std::ref(bands_[k]));
         } catch (const std::system_error&) {
-            inline_.push_back(k);
+            bands_[k].onCaller = true;
         }
     }
-    CompressBand(pixels, width, pitchBytes, bands[0]);
-    for (size_t k : inline_) CompressBand(pixels, width, pitchBytes, bands[k]);
-    for (auto& t : helpers) t.join();
+}
 
-    uLong adler = bands[0].adler;
-    for (size_t k = 0; k < bands.size(); ++k) {
-        if (!bands[k].ok) return false;
-        if (k > 0) adler = adler32_combine(adler, bands[k].adler, z_off_t(bands[k].rawLen));
+ScreenPngEncoding::~ScreenPngEncoding() {
+    for (auto& t : threads_) t.join();
+}
+
+bool ScreenPngEncoding::Finish() {
+    if (!finished_ && !bands_.empty()) {
+        finished_ = true;
+        for (auto& band : bands_)
+            if (band.onCaller) CompressBand(pixels_, width_, pitchBytes_, band);
+        for (auto& t : threads_) t.join();
+        threads_.clear();
+        ok_ = true;
+        adler_ = bands_[0].adler;
+        for (size_t k = 0; k < bands_.size(); ++k) {
+            ok_ = ok_ && bands_[k].ok;
+            if (k > 0) adler_ = adler32_combine(adler_, bands_[k].adler, z_off_t(bands_[k].rawLen));
+        }
     }
-    Chunk head, tail;
+    return ok_;
+}
+
+bool ScreenPngEncoding::Write(const std::string& path) {
+    if (!Finish()) return false;
+    Chunk head, tail, end;
     static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     head.Open("IHDR", 13);
     unsigned char* ihdr = head.Data();
-    PutBe32(ihdr, uint32_t(width));
-    PutBe32(ihdr + 4, uint32_t(height));
+    PutBe32(ihdr, uint32_t(width_));
+    PutBe32(ihdr + 4, uint32_t(height_));
     ihdr[8] = 8;   // bits per sample
     ihdr[9] = 2;   // RGB
     ihdr[10] = ihdr[11] = ihdr[12] = 0;
     head.Close(13);
     tail.Open("IDAT", 4);  // the zlib stream's checksum, in a chunk of its own
-    PutBe32(tail.Data(), uint32_t(adler));
+    PutBe32(tail.Data(), uint32_t(adler_));
     tail.Close(4);
-    Chunk end;
     end.Open("IEND", 0);
     end.Close(0);
 
@@ -422,9 +439,13 @@ bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, in
     if (!f) return false;
     auto put = [&](const std::vector<unsigned char>& b) { return std::fwrite(b.data(), 1, b.size(), f) == b.size(); };
     bool ok = std::fwrite(kSignature, 1, 8, f) == 8 && put(head.bytes);
-    for (auto& b : bands) ok = ok && put(b.chunk.bytes);
+    for (auto& b : bands_) ok = ok && put(b.chunk.bytes);
     ok = ok && put(tail.bytes) && put(end.bytes);
     return std::fclose(f) == 0 && ok;
+}
+
+bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, int height, int pitchBytes, int strips) {
+    return ScreenPngEncoding(argb, width, height, pitchBytes, strips).Write(path);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/Backend.h"
@@ -66,6 +67,30 @@ int EffectsMixerVolume(float volume);
 // the same for any count.
 bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, int height, int pitchBytes,
                     int strips = 0);
+
+// The same, compressing on threads started at once so that the caller can go on; Write waits
+// for them and may be called again. Starting a thread waits while another thread loads a
+// library, so a caller that knows one is about to load starts this first. The pixels must not
+// change or go until the encoding is written or destroyed.
+class ScreenPngEncoding {
+public:
+    ScreenPngEncoding(const uint32_t* argb, int width, int height, int pitchBytes, int strips = 0);
+    ~ScreenPngEncoding();
+    ScreenPngEncoding(const ScreenPngEncoding&) = delete;
+    ScreenPngEncoding& operator=(const ScreenPngEncoding&) = delete;
+    bool Write(const std::string& path);
+
+    struct Band;
+
+private:
+    bool Finish();
+    const unsigned char* pixels_;
+    int width_, height_, pitchBytes_;
+    std::vector<Band> bands_;
+    std::vector<std::thread> threads_;
+    bool finished_ = false, ok_ = false;
+    unsigned long adler_ = 1;
+};
 
 // One corner of a textured triangle: its place on screen in pixels and its texture coordinates.
 struct GeometryVertex {
