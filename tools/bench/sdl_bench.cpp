@@ -1,6 +1,8 @@
 // What the player waits for, on the real backend: SDL offscreen with the software renderer,
 // real pictures, text and sound (the dummy audio driver). A cold first frame is a new process;
 // the others run in this one.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +24,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/backends/sdl/SdlBackend.h"
+#include "platform/backends/sdl/SdlDetail.h"
 
 extern char** environ;
 
@@ -189,5 +192,39 @@ void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
     state.counters["rastersPerFrame"] = double(b.backend->Stats().svgRasters - rastersBefore) / double(state.iterations());
 }
 BENCHMARK(BM_Sdl_CelebrationFrame48Cards_1920x1080)->Unit(benchmark::kMillisecond);
+
+// A screenshot drawn again: the frame, its read back and the PNG, as any caller without a kept
+// frame (the screenshots build) pays for it.
+void BM_Sdl_ScreenshotDrawnAgain_StartScreen_960x640(benchmark::State& state) {
+    SdlBench b(960, 640);
+    if (!b.backend || !b.engine->LoadScene("StartScreen")) return state.SkipWithError("the game did not start");
+    b.engine->Step(1.f / 60);
+    const std::string shot = (b.dir / "shot.png").string();
+    for (auto _ : state)
+        if (!b.backend->SaveScreenshot(shot)) return state.SkipWithError("no screenshot");
+    std::error_code ec;
+    state.counters["bytes"] = double(fs::file_size(shot, ec));
+}
+BENCHMARK(BM_Sdl_ScreenshotDrawnAgain_StartScreen_960x640)->Unit(benchmark::kMillisecond);
+
+// The PNG of the start screen's first frame, as the one-frame run writes it from its kept frame;
+// on one thread and on one per core (threads:0).
+void BM_Sdl_WriteScreenPng_StartScreen_960x640(benchmark::State& state) {
+    SdlBench b(960, 640);
+    if (!b.backend || !b.engine->LoadScene("StartScreen")) return state.SkipWithError("the game did not start");
+    b.engine->Step(1.f / 60);
+    const std::string shot = (b.dir / "shot.png").string();
+    SDL_Surface* loaded = b.backend->SaveScreenshot(shot) ? IMG_Load(shot.c_str()) : nullptr;
+    SDL_Surface* s = loaded ? SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0) : nullptr;
+    SDL_FreeSurface(loaded);
+    if (!s) return state.SkipWithError("no screen to write");
+    for (auto _ : state)
+        if (!platform::sdl::WriteScreenPng(shot, static_cast<const uint32_t*>(s->pixels), s->w, s->h, s->pitch, int(state.range(0))))
+            return state.SkipWithError("the PNG was not written");
+    SDL_FreeSurface(s);
+    std::error_code ec;
+    state.counters["bytes"] = double(fs::file_size(shot, ec));
+}
+BENCHMARK(BM_Sdl_WriteScreenPng_StartScreen_960x640)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond);
 
 }  // namespace
