@@ -319,9 +319,9 @@ TEST(AudioDeviceOpening, SoundsAskedForEarlyStartWhenTheDeviceIsIn) {
 
 
 // Loading the sound library holds the dynamic loader's lock, and every thread the first frame
-// starts would wait for it: the device opens only once that frame is out, and not at all for a
-// backend that goes before it ever drew.
-TEST(AudioDeviceOpening, TheDeviceOpensOnlyOnceTheFirstFrameIsOut) {
+// starts would wait for it: the device opens only once that frame is on screen, when the second
+// comes, and not at all for a backend that goes before that.
+TEST(AudioDeviceOpening, TheDeviceOpensOnlyOnceTheFirstFrameIsOnScreen) {
     UseTestDrivers();
     Log::SetStderr(false);
     auto deviceOpen = [] { return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; };
@@ -341,5 +341,7 @@ TEST(AudioDeviceOpening, TheDeviceOpensOnlyOnceTheFirstFrameIsOut) {
     ASSERT_TRUE(b) << error;
     EXPECT_FALSE(PollUntil(*b, deviceOpen, 30)) << "opened before the first frame";
     b->Present(DrawList{});
-    EXPECT_TRUE(PollUntil(*b, deviceOpen)) << "the first frame is out, but the device never opened";
+    EXPECT_FALSE(PollUntil(*b, deviceOpen, 30)) << "opened while the first frame was being finished";
+    b->Present(DrawList{});  // the same picture: skipped, but a frame all the same
+    EXPECT_TRUE(PollUntil(*b, deviceOpen)) << "the second frame came, but the device never opened";
 }

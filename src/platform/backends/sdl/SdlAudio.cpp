@@ -67,28 +67,6 @@ bool LoadMixer(std::string& error) {
     loaded = true;
     return true;
 }
-// SDL2_mixer's decoders are opened on threads of their own (a sound, a spoken line, a music
-// track), but not safely side by side: two Ogg files opened at once corrupted the heap now and
-// then. One at a time, then.
-std::mutex gDecoderOpening;
-
-// Off the main thread where there are threads, freeing SDL's per-thread data (its error text)
-// at the end, as SDL did not start that thread; at once in the browser build, which has none
-// (the answer is then ready the first time anyone looks).
-template <class F>
-auto OffThread(F f) -> std::future<decltype(f())> {
-#ifdef __EMSCRIPTEN__
-    std::promise<decltype(f())> done;
-    done.set_value(f());
-    return done.get_future();
-#else
-    return std::async(std::launch::async, [f = std::move(f)]() mutable {
-        auto result = f();
-        SDL_TLSCleanup();
-        return result;
-    });
-#endif
-}
 }  // namespace
 
 Mixer::Mixer() {
@@ -206,10 +184,7 @@ Mixer::~Mixer() {
 
 void Mixer::LoadChunk(Clip& c) {
     c.chunkWanted = false;
-    c.loading = OffThread([path = c.path] {
-        std::lock_guard<std::mutex> one(gDecoderOpening);
-        return mix.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
-    });
+    c.loading = loader_.Async([path = c.path] { return mix.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1); });
 }
 
 bool Mixer::TakeMusic(Clip& c) const {
@@ -346,8 +321,7 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
         if (!c.music && !c.opening.valid() && !c.openFailed) {
             // Opening reads the headers and sets the decoder up: tens of milliseconds that a
             // frame need not wait for. The track starts when it is open.
-            c.opening = OffThread([path = c.path] {
-                std::lock_guard<std::mutex> one(gDecoderOpening);
+            c.opening = loader_.Async([path = c.path] {
                 Mix_Music* m = mix.LoadMUS(path.c_str());
                 return std::make_pair(m, m ? std::string() : std::string(SDL_GetError()));
             });

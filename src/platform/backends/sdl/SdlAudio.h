@@ -10,7 +10,7 @@
 // StartOpening), and never shut down on the main thread: with
 // SDL's ALSA driver both wait on its hot-plug thread, which sleeps in 100 ms steps. Until the
 // device is in, sources that are asked to play wait for it (and count as playing), and one-shots
-// are dropped. Sounds are read on threads of their own too (a scene brings a dozen, and the
+// are dropped. Sounds are read on a thread of their own too (a scene brings a dozen, and the
 // first frame need not wait for them): a source asked to play one waits for it, and a one-shot
 // asked for meanwhile plays when it is in, unless that took over kShotPatienceMs. SDL's audio stays started for the rest of the process, even when no device
 // opened, and an open device stays open, silent, after the mixer goes; the next backend
@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/backends/sdl/SdlWorkers.h"
 
 namespace platform::sdl {
 
@@ -39,8 +40,8 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    // Lets the opener thread load the sound library and open the device. Called after the first
-    // frame is presented: loading a library holds the dynamic loader's lock, and every thread
+    // Lets the opener thread load the sound library and open the device. Called once the first
+    // frame is on screen (when the second is presented): loading a library holds the dynamic loader's lock, and every thread
     // the first frame starts (pictures, sounds) would wait for it. Any later call does nothing.
     void StartOpening();
     // Whether the device is open; false until it is in, and for good when none opened.
@@ -103,6 +104,10 @@ private:
     bool IsLoading(int clip) const;
     int FreeChannel();
 
+    // Sounds are decoded and tracks opened on this one thread, in the order asked: SDL2_mixer's
+    // Ogg decoder, opened for a spoken line and a track side by side, corrupted the heap now and
+    // then.
+    Workers loader_{1};
     std::thread opener_;
     std::mutex gateMutex_;
     std::condition_variable gate_;

@@ -30,6 +30,7 @@ using Json = nlohmann::json;
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/backends/sdl/SdlAudio.h"
+#include "platform/backends/sdl/SdlWorkers.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/backends/sdl/BrowserHttp.h"
 #else
@@ -120,7 +121,10 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
 
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     gBackendAlive = true;  // from here the destructor cleans up
-    // The sound device opens on a thread of its own, once the first frame is out.
+    // The threads for background work are made now, before the sound library loads (see
+    // SdlWorkers.h). The sound device opens on a thread of its own, once the first frame is out
+    // (see Present).
+    sdl::Workers::Compute();
     b->mixer_ = std::make_unique<sdl::Mixer>();
     b->httpLibrary_ = o.httpLibrary;
     b->maxFps_ = o.maxFps > 0 ? std::min(o.maxFps, 1000) : 60;
@@ -641,6 +645,10 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
 }
 
 void SdlBackend::Present(const DrawList& frame) {
+    // The sound library loads while the player looks at the first frame, from the second on
+    // (drawn or not): the first frame's threads need not wait on the loader's lock, and a run
+    // that ends with its first frame (a screenshot) does not wait for a library it never uses.
+    if (++presents_ == 2) mixer_->StartOpening();
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (w != lastOutput_.width || h != lastOutput_.height) {
@@ -677,7 +685,6 @@ void SdlBackend::Present(const DrawList& frame) {
     needRedraw_ = false;
     drewThisFrame_ = true;
     ++stats_.framesDrawn;
-    mixer_->StartOpening();  // the first frame is out: the sound library may load now
 }
 
 bool SdlBackend::ReadScreen(std::vector<uint32_t>& out, int& width, int& height) {

@@ -187,6 +187,7 @@ private:
     std::vector<int> lastTextureIds_;
     uint64_t lastHash_ = 0;
     bool havePresented_ = false;
+    int presents_ = 0;  // frames asked to be presented, drawn or not
     bool needRedraw_ = true;
     bool drewThisFrame_ = false;
     Resolution lastOutput_;

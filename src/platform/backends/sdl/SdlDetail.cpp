@@ -1,4 +1,5 @@
 #include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/SdlWorkers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -313,7 +314,7 @@ struct ScreenPngEncoding::Band {
     uLong adler = adler32(0, nullptr, 0);  // of the rows as the stream holds them
     size_t rawLen = 0;
     bool ok = false;
-    bool onCaller = false;  // its thread could not start: the caller compresses it
+    bool onCaller = false;  // compressed by the caller, not on a worker
 };
 
 namespace {
@@ -388,16 +389,13 @@ ScreenPngEncoding::ScreenPngEncoding(const uint32_t* argb, int width, int height
     // The first band is left to the caller, who waits for the others anyway.
     bands_[0].onCaller = true;
     for (size_t k = 1; k < bands_.size(); ++k) {
-        try {
-            threads_.emplace_back(CompressBand, pixels_, width_, pitchBytes_, std::ref(bands_[k]));
-        } catch (const std::system_error&) {
-            bands_[k].onCaller = true;
-        }
+        Band* band = &bands_[k];
+        pending_.push_back(Workers::Compute().Async([this, band] { CompressBand(pixels_, width_, pitchBytes_, *band); }));
     }
 }
 
 ScreenPngEncoding::~ScreenPngEncoding() {
-    for (auto& t : threads_) t.join();
+    for (auto& f : pending_) f.wait();
 }
 
 bool ScreenPngEncoding::Finish() {
@@ -405,8 +403,8 @@ bool ScreenPngEncoding::Finish() {
         finished_ = true;
         for (auto& band : bands_)
             if (band.onCaller) CompressBand(pixels_, width_, pitchBytes_, band);
-        for (auto& t : threads_) t.join();
-        threads_.clear();
+        for (auto& f : pending_) f.wait();
+        pending_.clear();
         ok_ = true;
         adler_ = bands_[0].adler;
         for (size_t k = 0; k < bands_.size(); ++k) {

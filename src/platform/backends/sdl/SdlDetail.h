@@ -2,6 +2,7 @@
 // Small pieces of the SDL backend that need no SDL: UTF-8, the line-breaking rules, SVG sizes,
 // volumes. Kept apart so that tests can check them with exact, made-up metrics.
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -87,7 +88,7 @@ private:
     const unsigned char* pixels_;
     int width_, height_, pitchBytes_;
     std::vector<Band> bands_;
-    std::vector<std::thread> threads_;
+    std::vector<std::future<void>> pending_;  // the bands on the shared workers
     bool finished_ = false, ok_ = false;
     unsigned long adler_ = 1;
 };

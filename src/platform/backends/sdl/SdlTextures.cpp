@@ -15,6 +15,7 @@
 
 #include "platform/Log.h"
 #include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/SdlWorkers.h"
 
 namespace platform::sdl {
 
@@ -261,23 +262,8 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         }
         j.opaque = j.surface && FindOpaque(j.surface);  // here, on the worker
     };
-#ifdef __EMSCRIPTEN__
-    const size_t threads = 1;  // the browser build has no threads
-#else
-    size_t threads = std::min<size_t>({jobs.size(), std::max(1u, std::thread::hardware_concurrency()), 8});
-#endif
-    if (threads <= 1) {
-        for (auto& j : jobs) raster(j);
-    } else {
-        std::atomic<size_t> next{0};
-        std::vector<std::thread> pool;
-        for (size_t t = 0; t < threads; ++t)
-            pool.emplace_back([&] {
-                for (size_t i; (i = next.fetch_add(1)) < jobs.size();) raster(jobs[i]);
-                SDL_TLSCleanup();  // SDL's per-thread data of a thread it did not start
-            });
-        for (auto& t : pool) t.join();
-    }
+    // On the shared workers and this thread (at once in the browser build, which has none).
+    Workers::Compute().ForEach(jobs.size(), [&](size_t i) { raster(jobs[i]); });
     ReportMissingImages();
     for (auto& j : jobs) {
         Entry& e = *j.e;
