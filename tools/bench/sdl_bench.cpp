@@ -150,6 +150,7 @@ void BM_Sdl_FrameOf48CardsFlipping_1920x1080(benchmark::State& state) {
     SdlBench b(1920, 1080);
     if (!b.backend || !b.Table48()) return state.SkipWithError("the game did not start");
     auto* game = b.engine->FindObjectOfType<GameMemory>();
+    const platform::SdlStats before = b.backend->Stats();
     for (auto _ : state) {
         state.PauseTiming();
         for (auto& c : game->Cards())
@@ -162,6 +163,10 @@ void BM_Sdl_FrameOf48CardsFlipping_1920x1080(benchmark::State& state) {
     }
     state.counters["draws"] = double(b.engine->lastFrame().commands.size());
     state.counters["framesDrawn"] = double(b.backend->Stats().framesDrawn);
+    // Pictures copied without blending, as they are opaque and drawn untinted.
+    const platform::SdlStats& after = b.backend->Stats();
+    if (after.framesDrawn > before.framesDrawn)
+        state.counters["opaqueCopiesPerFrame"] = double(after.opaqueCopies - before.opaqueCopies) / double(after.framesDrawn - before.framesDrawn);
 }
 BENCHMARK(BM_Sdl_FrameOf48CardsFlipping_1920x1080)->Unit(benchmark::kMillisecond);
 
@@ -176,6 +181,7 @@ void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
     size_t next = 0;
     size_t draws = 0;
     uint64_t rastersBefore = b.backend->Stats().svgRasters;
+    const platform::SdlStats before = b.backend->Stats();
     for (auto _ : state) {
         if (!b.engine->FindObjectOfType<pairs::Celebration>()) {
             state.PauseTiming();
@@ -190,6 +196,9 @@ void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
     }
     state.counters["draws"] = double(draws);
     state.counters["rastersPerFrame"] = double(b.backend->Stats().svgRasters - rastersBefore) / double(state.iterations());
+    const platform::SdlStats& after = b.backend->Stats();
+    if (after.framesDrawn > before.framesDrawn)
+        state.counters["opaqueCopiesPerFrame"] = double(after.opaqueCopies - before.opaqueCopies) / double(after.framesDrawn - before.framesDrawn);
 }
 BENCHMARK(BM_Sdl_CelebrationFrame48Cards_1920x1080)->Unit(benchmark::kMillisecond);
 
