@@ -96,7 +96,7 @@ TEST_F(SdlFixture, AScreenshotNeverShowsACaptureThatIsNoLongerOnScreen) {
     };
     const platform::DrawList red = frameOf(1, 0, 0), green = frameOf(0, 1, 0), blue = frameOf(0, 0, 1);
     struct Step {
-        const platform::DrawList* frame;
+        const platform::DrawList* frame;  // none: only the capture is asked for
         bool capture;
     };
     struct Case {
@@ -112,13 +112,14 @@ TEST_F(SdlFixture, AScreenshotNeverShowsACaptureThatIsNoLongerOnScreen) {
         {"no capture asked for", {{&red, false}, {&green, false}}, kGreen, true},
         {"asked for while the frame was already on screen", {{&blue, false}, {&blue, true}}, kBlue, true},
         {"asked for again after a later frame", {{&red, true}, {&green, false}, {&blue, true}}, kBlue, false},
+        {"asked for, and nothing presented since", {{&red, true}, {nullptr, true}}, kRed, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         backend->Present(platform::DrawList{});  // a frame unlike all of these
         for (const auto& s : c.steps) {
             if (s.capture) backend->CaptureNextPresent();
-            backend->Present(*s.frame);
+            if (s.frame) backend->Present(*s.frame);
         }
         uint64_t before = backend->Stats().screenshotsRedrawn;
         Image img = Shot();

@@ -159,6 +159,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
 }
 
 SdlBackend::~SdlBackend() {
+    if (capturePrepared_.valid()) capturePrepared_.wait();  // it writes captured_
     if (!gBackendAlive) return;
     http_.reset();
     mixer_.reset();
@@ -669,11 +670,11 @@ void SdlBackend::Present(const DrawList& frame) {
     if (captureAsked_) {
         captureAsked_ = false;
         capturedPng_.reset();  // it reads the pixels about to be replaced
+        if (capturePrepared_.valid()) capturePrepared_.get();
         int w = 0, h = 0;
         if (ReadScreen(captured_, w, h)) {
             capturedSerial_ = drawSerial_;
-            // Compressed from now on, by threads started before the present: the sound library
-            // loads after it, and a thread started while it loads waits for it.
+            // Compressed from now on, on the shared workers.
             capturedPng_ = std::make_unique<sdl::ScreenPngEncoding>(captured_.data(), w, h, w * 4);
         } else {
             Log::Warning(std::string("The frame could not be kept for a screenshot: ") + SDL_GetError());
@@ -685,6 +686,19 @@ void SdlBackend::Present(const DrawList& frame) {
     needRedraw_ = false;
     drewThisFrame_ = true;
     ++stats_.framesDrawn;
+}
+
+void SdlBackend::CaptureNextPresent() {
+    captureAsked_ = true;
+    // A fresh buffer's first touch (some 600 page faults at 960x640, about 2 ms) would come
+    // just before the present: a worker does it while the frame is made.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const size_t pixels = size_t(std::max(w, 0)) * size_t(std::max(h, 0));
+    if (capturePrepared_.valid() || captured_.size() >= pixels) return;
+    capturedPng_.reset();  // it reads captured_, which is about to move
+    capturedSerial_ = 0;
+    capturePrepared_ = sdl::Workers::Compute().Async([this, pixels] { captured_.resize(pixels); });
 }
 
 bool SdlBackend::ReadScreen(std::vector<uint32_t>& out, int& width, int& height) {

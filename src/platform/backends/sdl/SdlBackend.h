@@ -4,6 +4,7 @@
 // SDL is process-wide, so only one SdlBackend exists at a time.
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,7 +120,7 @@ public:
     // The next frame drawn is also read back just before it is shown, so that a screenshot
     // of it needs no second drawing: the back buffer is gone after the present on most
     // renderers. For a run that knows which frame is its last.
-    void CaptureNextPresent() { captureAsked_ = true; }
+    void CaptureNextPresent();
     // The frame last shown: from its capture when it has one, else drawn again.
     bool SaveScreenshot(const std::string& pngPath) override;
     // wrapWidth is the width the text itself may take: padding already taken off, as when
@@ -199,6 +200,7 @@ private:
     bool captureAsked_ = false;
     std::vector<uint32_t> captured_;
     std::unique_ptr<sdl::ScreenPngEncoding> capturedPng_;  // after captured_: it goes first
+    std::future<void> capturePrepared_;  // captured_ sized on a worker while the frame is made
     // Scratch for the triangles of turned quads, kept so that a frame allocates nothing.
     std::vector<sdl::GeometryVertex> geometryPieces_;
     std::vector<SDL_Vertex> geometryVertices_;
