@@ -5,7 +5,9 @@ Starts Xvfb, then starts the game again and again in a window; a small poller of
 (tools/bench/first_frame_poll.c) times each start from just before exec to the first picture in
 the middle of the screen, and then ends the game. The data and cache folders have seen one start,
 as a player's have. Both audio drivers are run in turn: the real ALSA one (no sound card on these
-machines) and the dummy one.
+machines) and the dummy one. Starts are a moment apart (--gap): for some 50 ms after a program
+leaves the display, the next one's connection to it is several times slower, which a player, who
+does not start the game the instant another program ended, never sees.
 
 Usage: tools/measure_first_frame.py [--runs 20] [--exe build/castle-pairs] [--window 1280x800]
 Needs Xvfb (Debian's xvfb package) and the X11 headers (libx11-dev).
@@ -51,6 +53,7 @@ def main():
     ap.add_argument("--exe", default="build/castle-pairs")
     ap.add_argument("--window", default="1280x800")
     ap.add_argument("--poller", default="build/first-frame-poll")
+    ap.add_argument("--gap", type=float, default=0.3, help="seconds between starts")
     a = ap.parse_args()
     if not shutil.which("Xvfb"):
         sys.exit("Xvfb is missing: apt-get install xvfb")
@@ -67,6 +70,7 @@ def main():
                 "--window", a.window]
 
         def once(e):
+            time.sleep(a.gap)
             r = subprocess.run([os.path.abspath(a.poller)] + game, env=e, capture_output=True, text=True)
             if r.returncode != 0:
                 sys.exit(f"no first frame: {r.stderr.strip()}")
