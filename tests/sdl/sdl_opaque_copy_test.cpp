@@ -30,6 +30,20 @@ void WriteOpaquePng(const fs::path& p) {
     SDL_FreeSurface(s);
 }
 
+// Opaque but for a see-through last column (rim = 'c') or last row ('r'), as a picture
+// rasterised a fraction of a pixel larger than its drawing comes out.
+void WriteRimPng(const fs::path& p, char rim) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            bool edge = rim == 'c' ? x == s->w - 1 : y == s->h - 1;
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
+                (edge ? 0x60000000u : 0xFF000000u) | uint32_t(200 - x * 3) << 16 | uint32_t(60 + y * 4) << 8 | 0x40u;
+        }
+    IMG_SavePNG(s, p.string().c_str());
+    SDL_FreeSurface(s);
+}
+
 struct Drawn {
     Image image;
     SdlStats stats;
@@ -62,6 +76,8 @@ Drawn DrawScene(const fs::path& dir, bool copyOpaque, const fs::path& cache = {}
     Texture* sky = load("sky.svg");
     Texture* round = load("round.svg");
     Texture* photo = load("photo.png");
+    Texture* rimRight = load("rim-right.png");
+    Texture* rimBelow = load("rim-below.png");
 
     DrawList list;
     list.clearColor = {0.9f, 0.2f, 0.6f, 1};
@@ -85,6 +101,12 @@ Drawn DrawScene(const fs::path& dir, bool copyOpaque, const fs::path& cache = {}
     turned.corners[2] = c + ax + ay;
     turned.corners[3] = c - ax + ay;
     list.commands.push_back(turned);
+    // The see-through rims: copied where they fall off the screen, blended where they show.
+    list.AddQuad({290, 100, 60, 30}, rimRight, {1, 1, 1, 1});      // half off the right edge
+    list.AddQuad({100, 215, 40, 45}, rimBelow, {1, 1, 1, 1});      // its lower half off the bottom
+    list.AddQuad({280, 140, 40, 30}, rimRight, {1, 1, 1, 1});      // its rim on the last column
+    list.AddQuad({20, 190, 40, 30}, rimBelow, {1, 1, 1, 1});       // wholly on screen
+    list.AddQuad({295, 60, 50, 30}, rimRight, {1, 1, 1, 1}, {1, 0, -1, 1});  // mirrored: the rim shows
     list.AddQuad({60, 60, 200, 120}, nullptr, {0, 0, 0, 0.25f});   // a shade over it all
 
     backend->Present(list);
@@ -101,6 +123,8 @@ protected:
         WriteFile(dir / "sky.svg", kOpaqueSvg);
         WriteFile(dir / "round.svg", kRoundSvg);
         WriteOpaquePng(dir / "photo.png");
+        WriteRimPng(dir / "rim-right.png", 'c');
+        WriteRimPng(dir / "rim-below.png", 'r');
         platform::Log::SetStderr(false);
     }
     void TearDown() override {
@@ -111,10 +135,11 @@ protected:
     fs::path dir;
 };
 
-// The plain, mirrored, cut, off-edge, in-between and turned draws of the two opaque pictures;
-// the see-through, faded and tinted ones stay blended. Each frame is drawn twice: once to
-// present it, once for the screenshot.
-constexpr uint64_t kCopiesPerScene = 2 * 7;
+// The plain, mirrored, cut, off-edge, in-between and turned draws of the two opaque pictures
+// and the two draws with their rims off screen; the see-through, faded and tinted ones and
+// those whose rim shows stay blended. Each frame is drawn twice: once to present it, once for
+// the screenshot.
+constexpr uint64_t kCopiesPerScene = 2 * (7 + 2);
 
 TEST_F(OpaqueCopyTest, TheScreenIsTheSameToTheBitWhetherOpaquePicturesAreCopiedOrBlended) {
     Drawn blended = DrawScene(dir, false);
@@ -150,25 +175,35 @@ TEST_F(OpaqueCopyTest, TheScreenIsTheSameToTheBitWhetherOpaquePicturesAreCopiedO
 }
 
 // Surfaces built by hand, each with a way to get the answer wrong.
-TEST(AllOpaqueTest, LooksAtEveryPixelsAlphaAndNothingElse) {
+TEST(OpaqueAreaTest, LooksAtEveryPixelsAlphaAndNothingElse) {
+    struct Odd {
+        int x, y;
+        Uint32 value;
+    };
     struct Case {
         const char* name;
         Uint32 format;
         int pitch;         // 0: SDL's own
-        Uint32 fill;       // every pixel
-        int oddX, oddY;    // one pixel given oddValue instead (-1: none)
-        Uint32 oddValue;
+        Uint32 fill;       // every pixel but the odd ones
+        std::vector<Odd> odd;
         bool colourKey;
-        bool want;
+        Resolution want;   // of the 7x5 surface
     };
+    const Uint32 kOpaque = 0xFF336699, kClear = 0x00336699, kAlmost = 0xFE336699;
     const Case cases[] = {
-        {"every pixel opaque", SDL_PIXELFORMAT_ABGR8888, 0, 0xFF336699, -1, -1, 0, false, true},
-        {"the last pixel almost opaque", SDL_PIXELFORMAT_ABGR8888, 0, 0xFF336699, 6, 4, 0xFE336699, false, false},
-        {"the first pixel clear", SDL_PIXELFORMAT_ARGB8888, 0, 0xFF336699, 0, 0, 0x00336699, false, false},
-        {"see-through padding after each row", SDL_PIXELFORMAT_ABGR8888, 7 * 4 + 12, 0xFF336699, -1, -1, 0, false, true},
-        {"no alpha channel, unused byte zero", SDL_PIXELFORMAT_RGB888, 0, 0x00336699, -1, -1, 0, false, true},
-        {"no alpha channel but a colour key", SDL_PIXELFORMAT_RGB888, 0, 0x00336699, -1, -1, 0, true, false},
-        {"a palette", SDL_PIXELFORMAT_INDEX8, 0, 0, -1, -1, 0, false, false},
+        {"every pixel opaque", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {}, false, {7, 5}},
+        {"the first pixel clear", SDL_PIXELFORMAT_ARGB8888, 0, kOpaque, {{0, 0, kClear}}, false, {0, 0}},
+        {"one pixel in the middle almost opaque", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{3, 2, kAlmost}}, false, {0, 0}},
+        {"the last column almost opaque", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque,
+         {{6, 0, kAlmost}, {6, 2, kAlmost}, {6, 4, kClear}}, false, {6, 5}},
+        {"the last row clear", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{0, 4, kClear}, {6, 4, kClear}}, false, {7, 4}},
+        {"the last corner only: the larger of the two", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{6, 4, kClear}}, false, {6, 5}},
+        {"the last column and the last row", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{6, 1, kClear}, {2, 4, kClear}}, false, {6, 4}},
+        {"the last column and a pixel beside it", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{6, 1, kClear}, {5, 1, kClear}}, false, {0, 0}},
+        {"see-through padding after each row", SDL_PIXELFORMAT_ABGR8888, 7 * 4 + 12, kOpaque, {}, false, {7, 5}},
+        {"no alpha channel, unused byte zero", SDL_PIXELFORMAT_RGB888, 0, kClear, {}, false, {7, 5}},
+        {"no alpha channel but a colour key", SDL_PIXELFORMAT_RGB888, 0, kClear, {}, true, {0, 0}},
+        {"a palette", SDL_PIXELFORMAT_INDEX8, 0, 0, {}, false, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -179,13 +214,18 @@ TEST(AllOpaqueTest, LooksAtEveryPixelsAlphaAndNothingElse) {
         if (bpp == 32)
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) {
-                    Uint32 v = (x == c.oddX && y == c.oddY) ? c.oddValue : c.fill;
+                    Uint32 v = c.fill;
+                    for (const Odd& o : c.odd)
+                        if (o.x == x && o.y == y) v = o.value;
                     std::memcpy(&pixels[size_t(y * pitch + x * 4)], &v, 4);
                 }
         SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, bpp, pitch, c.format);
         ASSERT_TRUE(s) << SDL_GetError();
         if (c.colourKey) SDL_SetColorKey(s, SDL_TRUE, 0x00336699);
-        EXPECT_EQ(sdl::AllOpaque(s), c.want);
+        Resolution got = sdl::OpaqueArea(s);
+        EXPECT_EQ(got.width, c.want.width);
+        EXPECT_EQ(got.height, c.want.height);
+        EXPECT_EQ(sdl::AllOpaque(s), c.want.width == w && c.want.height == h);
         SDL_FreeSurface(s);
     }
     EXPECT_FALSE(sdl::AllOpaque(nullptr));

@@ -537,7 +537,8 @@ Resolution SdlBackend::TextureRasterSize(int id) const { return textures_->Raste
 // Most quads are upright rectangles with an upright (or mirrored) piece of their image:
 // those go through the renderer's copy, which the software renderer does far faster than
 // general triangles. Anything turned or skewed falls back to geometry.
-bool SdlBackend::DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const SDL_Color& col) {
+bool SdlBackend::DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const SDL_Color& col, Resolution opaque, int screenW,
+                                 int screenH) {
     const auto& p = c.corners;
     const auto& uv = c.uv;
     if (p[0].y != p[1].y || p[3].y != p[2].y || p[0].x != p[3].x || p[1].x != p[2].x) return false;
@@ -565,6 +566,10 @@ bool SdlBackend::DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const S
     if (u0 < -1e-4f || v0 < -1e-4f || u1 > 1.0001f || v1 > 1.0001f) return false;  // repeats: not a copy
     SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))),
                  std::max(1, int(std::lround((u1 - u0) * float(tw)))), std::max(1, int(std::lround((v1 - v0) * float(th))))};
+    if (flip == SDL_FLIP_NONE && sdl::ShowsOnlyOpaque(src, dst, opaque, {tw, th}, screenW, screenH)) {
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+        ++stats_.opaqueCopies;
+    }
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
@@ -611,15 +616,20 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
         }
         SDL_Color col{ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), ToByte(c.color.a)};
         if (col.a == 0) continue;
+        // An opaque picture drawn as it is comes out the same copied as blended, and the
+        // software renderer copies far quicker than it blends. Anything tinted or faded stays
+        // blended; so does a picture with a see-through rim, unless the rim is off screen.
+        Resolution opaque;
         if (tex) {
-            // An opaque picture drawn as it is comes out the same copied as blended, and the
-            // software renderer copies a scaled picture in one pass instead of two. Anything
-            // tinted or faded stays blended.
-            bool copy = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255 && textures_->Opaque(ids[i]);
+            const bool plain = col.r == 255 && col.g == 255 && col.b == 255 && col.a == 255;
+            if (plain) opaque = textures_->OpaqueArea(ids[i]);
+            const Resolution size = textures_->RasterSize(ids[i]);
+            const bool copy = opaque.width > 0 && opaque.width == size.width && opaque.height == size.height;
             SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             stats_.opaqueCopies += copy;
+            if (copy) opaque = {};  // nothing more to decide
         }
-        if (DrawAxisAligned(c, tex, col)) continue;
+        if (DrawAxisAligned(c, tex, col, opaque, screenW, screenH)) continue;
         // Large turned quads are cut into pieces the software renderer can draw (it crashed
         // on the confetti's star burst at full HD); the others go as the two triangles they are.
         int tw = 0, th = 0;

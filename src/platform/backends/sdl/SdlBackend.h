@@ -33,8 +33,8 @@ struct SdlOptions {
     // The picture library, loaded at the first picture not found in the raster cache (tests
     // name one that is not there).
     std::string imageLibrary = "libSDL2_image-2.0.so.0";
-    // Pictures whose every pixel is opaque are copied without blending when drawn untinted
-    // (off: all are blended, for tests that compare the two).
+    // Opaque pictures (or whose part on screen is opaque) are copied without blending when
+    // drawn untinted (off: all are blended, for tests that compare the two).
     bool copyOpaquePictures = true;
 };
 
@@ -153,7 +153,9 @@ private:
     void RequestQuit(std::vector<InputEvent>& out);
     void CancelTouches(std::vector<InputEvent>& out);
     void Draw(const DrawList& frame, const std::vector<int>& textureIds);
-    bool DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const SDL_Color& col);
+    // opaque: the part of tex that may be copied unblended, when that is not all of it.
+    bool DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const SDL_Color& col, Resolution opaque, int screenW,
+                         int screenH);
     // What the renderer has drawn, as 32-bit pixels with red, green and blue where ARGB8888
     // has them, rows packed; false (SDL's error set) when it cannot be read.
     bool ReadScreen(std::vector<uint32_t>& out, int& width, int& height);

@@ -42,20 +42,59 @@ bool LooksLikeSvg(const std::string& path, const std::string& bytes) {
 }
 }  // namespace
 
-bool AllOpaque(const SDL_Surface* s) {
-    if (!s || !s->format || !s->pixels || s->format->palette || (s->flags & SDL_RLEACCEL)) return false;
-    if (SDL_HasColorKey(const_cast<SDL_Surface*>(s))) return false;
+Resolution OpaqueArea(const SDL_Surface* s) {
+    if (!s || !s->format || !s->pixels || s->format->palette || (s->flags & SDL_RLEACCEL)) return {};
+    if (SDL_HasColorKey(const_cast<SDL_Surface*>(s))) return {};
+    const int w = s->w, h = s->h;
     const Uint32 mask = s->format->Amask;
-    if (mask == 0) return true;  // no alpha channel at all
-    if (s->format->BytesPerPixel != 4) return false;
-    // The pitch may hold padding after each row: only the row's own pixels count.
-    for (int y = 0; y < s->h; ++y) {
+    if (mask == 0) return {w, h};  // no alpha channel at all
+    if (s->format->BytesPerPixel != 4 || w <= 0 || h <= 0) return {};
+    // Which of the four candidate areas hold: whole, without the last column, without the
+    // last row, without both. The pitch may hold padding after each row: only pixels count.
+    bool whole = true, noColumn = true, noRow = true, noBoth = true;
+    for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(s->pixels) + size_t(y) * size_t(s->pitch));
         Uint32 all = mask;
-        for (int x = 0; x < s->w; ++x) all &= row[x];
-        if (all != mask) return false;
+        for (int x = 0; x + 1 < w; ++x) all &= row[x];
+        const bool left = all == mask, last = (row[w - 1] & mask) == mask;
+        const bool lastRow = y == h - 1;
+        whole = whole && left && last;
+        noColumn = noColumn && left;
+        if (!lastRow) {
+            noRow = noRow && left && last;
+            noBoth = noBoth && left;
+        }
+        if (!whole && !noColumn && !noRow && !noBoth) return {};
     }
-    return true;
+    if (whole) return {w, h};
+    // Of the rest, the larger; a one-pixel picture has nothing left without its rim.
+    Resolution best;
+    auto consider = [&](bool holds, int aw, int ah) {
+        if (holds && aw > 0 && ah > 0 && aw * ah > best.width * best.height) best = {aw, ah};
+    };
+    consider(noColumn, w - 1, h);
+    consider(noRow, w, h - 1);
+    consider(noBoth, w - 1, h - 1);
+    return best;
+}
+
+bool AllOpaque(const SDL_Surface* s) {
+    Resolution a = OpaqueArea(s);
+    return s && a.width == s->w && a.height == s->h && a.width > 0;
+}
+
+bool ShowsOnlyOpaque(const SDL_Rect& src, const SDL_FRect& dst, Resolution opaque, Resolution texture, int screenW, int screenH) {
+    if (opaque.width <= 0 || opaque.height <= 0 || src.w <= 0 || src.h <= 0 || !(dst.w > 0) || !(dst.h > 0)) return false;
+    if (src.x < 0 || src.y < 0) return false;
+    // The last source column and row that reach the screen, where the copy is cut off.
+    auto lastShown = [](int s0, int sn, float d0, float dn, int screen) {
+        float visible = std::min(d0 + dn, float(screen)) - d0;
+        if (visible >= dn) return float(s0 + sn);
+        return float(s0) + std::max(0.0f, visible) * float(sn) / dn;
+    };
+    const float lastX = lastShown(src.x, src.w, dst.x, dst.w, screenW), lastY = lastShown(src.y, src.h, dst.y, dst.h, screenH);
+    return (opaque.width >= texture.width || lastX + 2 <= float(opaque.width)) &&
+           (opaque.height >= texture.height || lastY + 2 <= float(opaque.height));
 }
 
 TextureStore::TextureStore(SDL_Renderer* renderer, RasterCache cache, std::string imageLibrary)
@@ -132,7 +171,7 @@ bool TextureStore::Rasterise(Entry& e, float scale) {
     }
     SDL_Texture* t = Upload(s);
     int rw2 = s->w, rh2 = s->h;
-    bool opaque = FindOpaque(s);
+    Resolution opaque = FindOpaque(s);
     SDL_FreeSurface(s);
     if (!t) return false;
     if (e.texture) SDL_DestroyTexture(e.texture);
@@ -198,8 +237,8 @@ Resolution TextureStore::RasterSize(int id) const {
     return {entries_[size_t(id)].rasterWidth, entries_[size_t(id)].rasterHeight};
 }
 
-bool TextureStore::Opaque(int id) const {
-    return id >= 0 && id < int(entries_.size()) && entries_[size_t(id)].opaque;
+Resolution TextureStore::OpaqueArea(int id) const {
+    return id >= 0 && id < int(entries_.size()) ? entries_[size_t(id)].opaque : Resolution{};
 }
 
 const std::string& TextureStore::PathOf(int id) const {
@@ -230,7 +269,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         float want;
         SDL_Surface* surface = nullptr;
         bool fromCache = false;
-        bool opaque = false;
+        Resolution opaque;
     };
     std::vector<Job> jobs;
     for (auto& e : entries_) {
@@ -242,7 +281,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         bool grow = (!e.texture && !e.rasterFailed) || want > e.scale * 1.25f;  // never drawn yet, or much larger now
         bool shrink = e.shrinkSerial != shrinkSerial && want * 2 < e.scale;
         e.shrinkSerial = shrinkSerial;
-        if (grow || shrink) jobs.push_back({&e, want});
+        if (grow || shrink) jobs.push_back({&e, want, nullptr, false, {}});
     }
     if (jobs.empty()) return;
     // A new screen brings many pictures at once: rasterise them side by side (the SVG
@@ -260,7 +299,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
             if (rw) SDL_RWclose(rw);
             if (j.surface) cache_.Store(e.contentHash, w, h, j.surface);
         }
-        j.opaque = j.surface && FindOpaque(j.surface);  // here, on the worker
+        if (j.surface) j.opaque = FindOpaque(j.surface);  // here, on the worker
     };
     // On the shared workers and this thread (at once in the browser build, which has none).
     Workers::Compute().ForEach(jobs.size(), [&](size_t i) { raster(jobs[i]); });

@@ -18,6 +18,15 @@ namespace platform::sdl {
 // Whether every pixel of the surface is fully opaque, so that drawing it needs no blending.
 // Palettes and colour keys count as not opaque.
 bool AllOpaque(const SDL_Surface* surface);
+// The opaque part from the top left corner: the whole surface, or all but its last column
+// and/or row ({0, 0} if none of those is). A picture rasterised at a size a fraction of a
+// pixel larger than the drawing has a see-through rim there; the rest may still be copied.
+Resolution OpaqueArea(const SDL_Surface* surface);
+// Whether an upright, unmirrored copy of src (a piece of a texture of that size) onto dst, on
+// a screen of that size, shows only pixels inside the texture's opaque area (with a pixel to
+// spare for the smoothing of scaled copies).
+bool ShowsOnlyOpaque(const SDL_Rect& src, const SDL_FRect& dst, Resolution opaque, Resolution texture, int screenWidth,
+                     int screenHeight);
 
 // The few functions of SDL2_image the store uses, loaded when the first picture has to be
 // rasterised or decoded (the browser build links them in).
@@ -37,8 +46,9 @@ public:
     SDL_Texture* Get(int id) const;
     Resolution RasterSize(int id) const;
     const std::string& PathOf(int id) const;  // empty for an unknown id
-    // Every pixel of its current raster is opaque: an untinted draw may copy it unblended.
-    bool Opaque(int id) const;
+    // The opaque part of its current raster: an untinted draw that shows only that part may
+    // copy it unblended.
+    Resolution OpaqueArea(int id) const;
     // Off: every picture counts as not opaque (tests compare the pixels both ways).
     void SetFindOpaque(bool on) { findOpaque_ = on; }
 
@@ -62,7 +72,7 @@ private:
         int width = 0, height = 0;  // intrinsic
         SDL_Texture* texture = nullptr;
         int rasterWidth = 0, rasterHeight = 0;
-        bool opaque = false;  // of the current raster
+        Resolution opaque;  // of the current raster
         bool rasterFailed = false;  // the last try gave nothing: not tried again at that size
         float scale = 1;  // the raster's scale over the intrinsic size
         uint64_t shrinkSerial = 0;
@@ -74,7 +84,7 @@ private:
     void ReportMissingImages();
     bool Rasterise(Entry& e, float scale);
     SDL_Texture* Upload(SDL_Surface* surface);
-    bool FindOpaque(const SDL_Surface* surface) const { return findOpaque_ && AllOpaque(surface); }
+    Resolution FindOpaque(const SDL_Surface* surface) const { return findOpaque_ ? sdl::OpaqueArea(surface) : Resolution{}; }
 
     SDL_Renderer* renderer_;
     RasterCache cache_;
