@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -86,6 +87,41 @@ TEST(SdlCreate, TheComposeTableSettingIsThePlayersAfterTheStart) {
             EXPECT_EQ(now, nullptr) << now;
         }
     }
+}
+
+// The window's pixels are touched on a worker while the first scene loads: whatever the game
+// does first with the window must wait for that, or the worker writes into pixels that a new
+// size has already freed (the sanitizer build sees that).
+TEST(SdlCreate, WhateverComesFirstAfterTheStartFindsTheWindowsPixelsItsOwn) {
+    UseTestDrivers();
+    const std::vector<std::pair<const char*, std::function<void(SdlBackend&)>>> firsts = {
+        {"a new size", [](SdlBackend& b) { b.SetResolution(640, 480, false); }},
+        {"the events", [](SdlBackend& b) { std::vector<InputEvent> ev; b.PollEvents(ev); }},
+        {"a frame", [](SdlBackend& b) { b.Present(DrawList{}); }},
+    };
+    fs::path dir = MakeTempDir();
+    for (auto& [what, first] : firsts) {
+        SCOPED_TRACE(what);
+        std::string error;
+        SdlOptions o;
+        o.width = 1920;  // pixels enough that the worker is still at them
+        o.height = 1080;
+        auto b = SdlBackend::Create(o, error);
+        ASSERT_TRUE(b) << error;
+        first(*b);
+        DrawList frame;
+        frame.clearColor = {0, 1, 0, 1};
+        b->Present(frame);
+        fs::path shot = dir / "shot.png";
+        ASSERT_TRUE(b->SaveScreenshot(shot.string()));
+        Image img = ReadPng(shot);
+        ASSERT_GT(img.width, 0);
+        Rgb middle = img.At(img.width / 2, img.height / 2);
+        EXPECT_EQ(middle.r, 0);
+        EXPECT_EQ(middle.g, 255) << "the middle of the screen is the clear colour";
+        EXPECT_EQ(middle.b, 0);
+    }
+    fs::remove_all(dir);
 }
 
 class SystemTest : public SdlFixture {};

@@ -155,11 +155,31 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
             b->SetResolution(desktop.w, desktop.h, true);
     }
+    b->WarmFramebuffer();
     return b;
+}
+
+void SdlBackend::WarmFramebuffer() {
+#ifndef __EMSCRIPTEN__
+    // The software renderer draws into the window's own pixels, memory the system hands out a
+    // page at a time on first touch: some 6 ms at 1280x800 (X11 shared memory), all of it in
+    // the first frame's clear. A worker touches them while the first scene loads instead.
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer_, &info) != 0 || std::strcmp(info.name, "software") != 0) return;
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (!screen || !screen->pixels || screen->pitch <= 0) return;
+    auto* pixels = static_cast<unsigned char*>(screen->pixels);
+    const size_t bytes = size_t(screen->pitch) * size_t(screen->h);
+    framebufferWarming_ = sdl::Workers::Compute().Async([pixels, bytes] {
+        // What is there before the first clear is never shown.
+        for (size_t at = 0; at < bytes; at += 4096) pixels[at] = 0;
+    });
+#endif
 }
 
 SdlBackend::~SdlBackend() {
     if (capturePrepared_.valid()) capturePrepared_.wait();  // it writes captured_
+    FramebufferWarmed();
     if (!gBackendAlive) return;
     http_.reset();
     mixer_.reset();
@@ -220,6 +240,7 @@ Resolution SdlBackend::DisplayResolution() const {
 
 void SdlBackend::SetResolution(int width, int height, bool fullScreen) {
     if (width <= 0 || height <= 0) return;
+    FramebufferWarmed();
     needRedraw_ = true;
     if (fullScreen) {
         int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
@@ -277,6 +298,7 @@ RuntimePlatform SdlBackend::Platform() const {
 // ---- input ------------------------------------------------------------------------
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
+    FramebufferWarmed();  // a window event may replace the window's pixels
     mixer_->Poll();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -579,6 +601,7 @@ bool SdlBackend::DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const S
 }
 
 void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
+    FramebufferWarmed();
     const Color& cc = frame.clearColor;
     SDL_SetRenderDrawColor(renderer_, ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a));
     SDL_RenderClear(renderer_);
@@ -712,6 +735,7 @@ void SdlBackend::CaptureNextPresent() {
 }
 
 bool SdlBackend::ReadScreen(std::vector<uint32_t>& out, int& width, int& height) {
+    FramebufferWarmed();
     SDL_GetRendererOutputSize(renderer_, &width, &height);
     if (width <= 0 || height <= 0) {
         SDL_SetError("the screen has no pixels");
@@ -726,6 +750,7 @@ bool SdlBackend::ReadScreen(std::vector<uint32_t>& out, int& width, int& height)
 }
 
 bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
+    FramebufferWarmed();
     bool read = true, ok = false;
     if (capturedPng_ && capturedSerial_ == drawSerial_) {
         ok = capturedPng_->Write(pngPath);

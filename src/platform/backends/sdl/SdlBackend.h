@@ -203,6 +203,13 @@ private:
     std::vector<uint32_t> captured_;
     std::unique_ptr<sdl::ScreenPngEncoding> capturedPng_;  // after captured_: it goes first
     std::future<void> capturePrepared_;  // captured_ sized on a worker while the frame is made
+    // The window's pixels touched on a worker while the first scene loads (see
+    // WarmFramebuffer); anything that may replace or draw into them waits for it first.
+    std::future<void> framebufferWarming_;
+    void WarmFramebuffer();
+    void FramebufferWarmed() {
+        if (framebufferWarming_.valid()) framebufferWarming_.wait();
+    }
     // Scratch for the triangles of turned quads, kept so that a frame allocates nothing.
     std::vector<sdl::GeometryVertex> geometryPieces_;
     std::vector<SDL_Vertex> geometryVertices_;
