@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/backends/sdl/SdlWorkers.h"
@@ -22,6 +23,32 @@ TEST(Workers, ForEachRunsEveryIndexOnce) {
         std::vector<std::atomic<int>> runs(c.count);
         w.ForEach(c.count, [&](size_t i) { runs[i].fetch_add(1); });
         for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(runs[i].load(), 1) << "piece " << i;
+    }
+}
+
+// The renderer takes each picture on its own thread, in order, once that picture is read.
+TEST(Workers, ForEachThenHandsEachPieceOverInOrderOnceItIsDone) {
+    for (size_t threads : {size_t(0), size_t(1), size_t(4)}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        Workers w(threads);
+        const size_t n = 200;
+        std::vector<std::atomic<int>> bodies(n);
+        std::vector<size_t> order;
+        bool allSeenDone = true;
+        const auto caller = std::this_thread::get_id();
+        bool allOnCaller = true;
+        w.ForEachThen(
+            n, [&](size_t i) { bodies[i].fetch_add(1); },
+            [&](size_t i) {
+                order.push_back(i);
+                allSeenDone = allSeenDone && bodies[i].load() == 1;
+                allOnCaller = allOnCaller && std::this_thread::get_id() == caller;
+            });
+        ASSERT_EQ(order.size(), n);
+        for (size_t i = 0; i < n; ++i) EXPECT_EQ(order[i], i);
+        EXPECT_TRUE(allSeenDone) << "a piece was handed over before it was done";
+        EXPECT_TRUE(allOnCaller);
+        for (size_t i = 0; i < n; ++i) EXPECT_EQ(bodies[i].load(), 1) << "piece " << i;
     }
 }
 

@@ -301,10 +301,8 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         }
         if (j.surface) j.opaque = FindOpaque(j.surface);  // here, on the worker
     };
-    // On the shared workers and this thread (at once in the browser build, which has none).
-    Workers::Compute().ForEach(jobs.size(), [&](size_t i) { raster(jobs[i]); });
-    ReportMissingImages();
-    for (auto& j : jobs) {
+    auto upload = [this](Job& j) {
+        ReportMissingImages();
         Entry& e = *j.e;
         SDL_Texture* t = j.surface ? Upload(j.surface) : nullptr;
         if (!t) {
@@ -322,7 +320,14 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
             ++(j.fromCache ? cacheHits : rasters);
         }
         if (j.surface) SDL_FreeSurface(j.surface);
-    }
+    };
+    // Read or rasterised on the shared workers and this thread (at once in the browser build,
+    // which has none), and handed to the renderer here as each comes in: the largest first,
+    // so that the longest read starts first and the uploads of the rest overlap it.
+    std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
+        return float(a.e->width) * float(a.e->height) * a.want * a.want > float(b.e->width) * float(b.e->height) * b.want * b.want;
+    });
+    Workers::Compute().ForEachThen(jobs.size(), [&](size_t i) { raster(jobs[i]); }, [&](size_t i) { upload(jobs[i]); });
 }
 
 }  // namespace platform::sdl

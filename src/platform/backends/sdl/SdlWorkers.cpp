@@ -92,4 +92,52 @@ void Workers::ForEach(size_t count, const std::function<void(size_t)>& body) {
     shared->finished.wait(lock, [&] { return shared->done == shared->count; });
 }
 
+void Workers::ForEachThen(size_t count, const std::function<void(size_t)>& body,
+                          const std::function<void(size_t)>& then) {
+    if (count == 0) return;
+    struct Shared {
+        std::atomic<size_t> next{0};
+        size_t count = 0;
+        const std::function<void(size_t)>* body = nullptr;
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::vector<char> done;  // under mutex
+    };
+    auto shared = std::make_shared<Shared>();
+    shared->count = count;
+    shared->body = &body;
+    shared->done.assign(count, 0);
+    // Takes the next piece and does it; false when none is left. As in ForEach, body is
+    // touched only for a piece taken, all of which are done before this returns.
+    auto one = [](Shared& s) {
+        size_t i = s.next.fetch_add(1);
+        if (i >= s.count) return false;
+        (*s.body)(i);
+        {
+            std::lock_guard<std::mutex> lock(s.mutex);
+            s.done[i] = 1;
+        }
+        s.finished.notify_all();
+        return true;
+    };
+    const size_t helpers = std::min(count - 1, threads_.size());
+    for (size_t h = 0; h < helpers; ++h) Post([shared, one] {
+            while (one(*shared)) {
+            }
+        });
+    for (size_t k = 0; k < count; ++k) {
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(shared->mutex);
+                if (shared->done[k]) break;
+            }
+            if (one(*shared)) continue;  // this thread helps while piece k is still being done
+            std::unique_lock<std::mutex> lock(shared->mutex);
+            shared->finished.wait(lock, [&] { return shared->done[k] != 0; });
+            break;
+        }
+        then(k);
+    }
+}
+
 }  // namespace platform::sdl

@@ -33,6 +33,10 @@ public:
     // is busy with something else.
     void ForEach(size_t count, const std::function<void(size_t)>& body);
 
+    // As ForEach, and then(i) runs on the calling thread, in order, as soon as body(i) is done
+    // (not once all are): the renderer takes each picture while the others are still read.
+    void ForEachThen(size_t count, const std::function<void(size_t)>& body, const std::function<void(size_t)>& then);
+
     // Runs f on a worker, in the order asked; the future holds its result.
     template <class F>
     auto Async(F f) -> std::future<decltype(f())> {
