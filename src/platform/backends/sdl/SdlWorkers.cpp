@@ -63,33 +63,7 @@ void Workers::Loop() {
 }
 
 void Workers::ForEach(size_t count, const std::function<void(size_t)>& body) {
-    if (count == 0) return;
-    struct Shared {
-        std::atomic<size_t> next{0};
-        size_t count = 0;
-        const std::function<void(size_t)>* body = nullptr;
-        std::mutex mutex;
-        std::condition_variable finished;
-        size_t done = 0;  // under mutex
-    };
-    auto shared = std::make_shared<Shared>();
-    shared->count = count;
-    shared->body = &body;
-    // A helper that starts after every index was taken finds nothing to do and never touches
-    // body, which may be gone by then; shared lives as long as the last helper.
-    auto work = [](Shared& s) {
-        size_t mine = 0;
-        for (size_t i; (i = s.next.fetch_add(1)) < s.count; ++mine) (*s.body)(i);
-        if (mine == 0) return;
-        std::lock_guard<std::mutex> lock(s.mutex);
-        s.done += mine;
-        if (s.done == s.count) s.finished.notify_all();
-    };
-    const size_t helpers = std::min(count - 1, threads_.size());
-    for (size_t h = 0; h < helpers; ++h) Post([shared, work] { work(*shared); });
-    work(*shared);
-    std::unique_lock<std::mutex> lock(shared->mutex);
-    shared->finished.wait(lock, [&] { return shared->done == shared->count; });
+    ForEachThen(count, body, [](size_t) {});
 }
 
 void Workers::ForEachThen(size_t count, const std::function<void(size_t)>& body,
@@ -107,8 +81,9 @@ void Workers::ForEachThen(size_t count, const std::function<void(size_t)>& body,
     shared->count = count;
     shared->body = &body;
     shared->done.assign(count, 0);
-    // Takes the next piece and does it; false when none is left. As in ForEach, body is
-    // touched only for a piece taken, all of which are done before this returns.
+    // Takes the next piece and does it; false when none is left. A helper that starts after
+    // every piece was taken never touches body, which may be gone by then (shared lives as long
+    // as the last helper); every piece taken is done before this returns.
     auto one = [](Shared& s) {
         size_t i = s.next.fetch_add(1);
         if (i >= s.count) return false;
