@@ -13,7 +13,7 @@
 
 using platform::sdl::Workers;
 
-TEST(Workers, ForEachRunsEveryIndexOnce) {
+TEST(Workers, EveryPieceRunsOnce) {
     struct Case {
         size_t threads, count;
     };
@@ -21,7 +21,7 @@ TEST(Workers, ForEachRunsEveryIndexOnce) {
         SCOPED_TRACE(std::to_string(c.threads) + " threads, " + std::to_string(c.count) + " pieces");
         Workers w(c.threads);
         std::vector<std::atomic<int>> runs(c.count);
-        w.ForEach(c.count, [&](size_t i) { runs[i].fetch_add(1); });
+        w.ForEachThen(c.count, [&](size_t i) { runs[i].fetch_add(1); }, [](size_t) {});
         for (size_t i = 0; i < c.count; ++i) EXPECT_EQ(runs[i].load(), 1) << "piece " << i;
     }
 }
@@ -53,7 +53,7 @@ TEST(Workers, ForEachThenHandsEachPieceOverInOrderOnceItIsDone) {
 }
 
 // A picture drawn while a sound still decodes: the caller takes the work on itself.
-TEST(Workers, ForEachFinishesWhileEveryWorkerIsBusy) {
+TEST(Workers, AllFinishesWhileEveryWorkerIsBusy) {
     Workers w(2);
     std::mutex m;
     std::condition_variable cv;
@@ -66,7 +66,7 @@ TEST(Workers, ForEachFinishesWhileEveryWorkerIsBusy) {
             return 1;
         }));
     std::atomic<int> done{0};
-    w.ForEach(10, [&](size_t) { done.fetch_add(1); });
+    w.ForEachThen(10, [&](size_t) { done.fetch_add(1); }, [](size_t) {});
     EXPECT_EQ(done.load(), 10);
     {
         std::lock_guard<std::mutex> lock(m);

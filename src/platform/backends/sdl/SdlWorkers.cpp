@@ -62,10 +62,6 @@ void Workers::Loop() {
     SDL_TLSCleanup();  // SDL's per-thread data (its error text) of a thread it did not start
 }
 
-void Workers::ForEach(size_t count, const std::function<void(size_t)>& body) {
-    ForEachThen(count, body, [](size_t) {});
-}
-
 void Workers::ForEachThen(size_t count, const std::function<void(size_t)>& body,
                           const std::function<void(size_t)>& then) {
     if (count == 0) return;

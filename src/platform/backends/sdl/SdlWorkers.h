@@ -28,13 +28,11 @@ public:
     // on first use, which the backend makes before anything else can load a library.
     static Workers& Compute();
 
-    // Runs body(0) ... body(count - 1) on the workers and the calling thread, and returns when all
-    // are done. The calling thread takes its share too, so this finishes even when every worker
-    // is busy with something else.
-    void ForEach(size_t count, const std::function<void(size_t)>& body);
-
-    // As ForEach, and then(i) runs on the calling thread, in order, as soon as body(i) is done
-    // (not once all are): the renderer takes each picture while the others are still read.
+    // Runs body(0) ... body(count - 1) on the workers and the calling thread, and then(i) on the
+    // calling thread, in order, as soon as body(i) is done (not once all are): the renderer
+    // takes each picture while the others are still read. Returns when all are done. The
+    // calling thread takes its share too, so this finishes even when every worker is busy
+    // with something else.
     void ForEachThen(size_t count, const std::function<void(size_t)>& body, const std::function<void(size_t)>& then);
 
     // Runs f on a worker, in the order asked; the future holds its result.
