@@ -92,7 +92,6 @@ Mixer::Mixer() {
 }
 
 void Mixer::StartOpening() {
-    if (started_.exchange(true)) return;
     {
         std::lock_guard<std::mutex> lock(gateMutex_);
         startAsked_ = true;

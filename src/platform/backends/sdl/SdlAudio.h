@@ -113,7 +113,6 @@ private:
     std::condition_variable gate_;
     bool startAsked_ = false;   // under gateMutex_
     bool giveUp_ = false;       // under gateMutex_: the mixer goes before it ever started
-    std::atomic<bool> started_{false};
     std::atomic<bool> openerDone_{false};
     bool openerOk_ = false;      // written by the opener before openerDone_
     std::string openerError_;
