@@ -26,7 +26,9 @@ constexpr FieldTable<C, V> MakeTable() {
              {"SV", &C::SV}, {"HI", &C::HI}, {"UK", &C::UK}, {"BE", &C::BE}, {"NO", &C::NO}, {"FI", &C::FI},
              {"DA", &C::DA}, {"TR", &C::TR}, {"PL", &C::PL}, {"RO", &C::RO}, {"HU", &C::HU}, {"CS", &C::CS},
              {"IN", &C::IN}, {"MS", &C::MS}, {"FA", &C::FA}, {"HE", &C::HE}, {"EL", &C::EL}, {"TH", &C::TH},
-             {"BG", &C::BG}, {"ET", &C::ET}, {"LA", &C::LA}, {"LT", &C::LT}, {"SH", &C::SH}, {"UR", &C::UR}}};
+             {"BG", &C::BG}, {"ET", &C::ET}, {"LA", &C::LA}, {"LT", &C::LT}, {"SH", &C::SH}, {"UR", &C::UR},
+             {"AF", &C::AF}, {"HR", &C::HR}, {"LV", &C::LV}, {"PT_BR", &C::PT_BR}, {"SK", &C::SK}, {"SL", &C::SL},
+             {"SR", &C::SR}, {"VI", &C::VI}, {"ZH_TW", &C::ZH_TW}}};
 }
 
 constexpr auto kSingle = MakeTable<LocalizedVoiceover, LocalizedVoiceover::Clip>();

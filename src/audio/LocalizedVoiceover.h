@@ -21,17 +21,19 @@ public:
     // The switch for every voiceover; while it is off nothing is said.
     static bool IS_ENABLED;
 
-    // The languages that have a recording place, in field order.
-    static constexpr std::array<std::string_view, 36> kVoiceLanguages = {
+    // The languages that have a recording place, in field order: the first 36, then the display
+    // languages that came later (tools/voices/voicelib.py keeps the same list).
+    static constexpr std::array<std::string_view, 45> kVoiceLanguages = {
         "EN", "RU", "DE", "FR", "ES", "PT", "ZH", "JA", "KO", "AR", "NL", "IT", "SV", "HI", "UK", "BE", "NO", "FI",
-        "DA", "TR", "PL", "RO", "HU", "CS", "IN", "MS", "FA", "HE", "EL", "TH", "BG", "ET", "LA", "LT", "SH", "UR"};
+        "DA", "TR", "PL", "RO", "HU", "CS", "IN", "MS", "FA", "HE", "EL", "TH", "BG", "ET", "LA", "LT", "SH", "UR",
+        "AF", "HR", "LV", "PT_BR", "SK", "SL", "SR", "VI", "ZH_TW"};
     // Whether the code has a recording place: callers ask before speaking in a language that
     // may have none, so that it is silence rather than an error line.
     static bool HasVoiceField(std::string_view code);
     static bool CurrentLanguageHasVoiceField();
 
     Clip EN, RU, DE, FR, ES, PT, ZH, JA, KO, AR, NL, IT, SV, HI, UK, BE, NO, FI, DA, TR, PL, RO, HU, CS, IN, MS, FA, HE,
-        EL, TH, BG, ET, LA, LT, SH, UR;
+        EL, TH, BG, ET, LA, LT, SH, UR, AF, HR, LV, PT_BR, SK, SL, SR, VI, ZH_TW;
 
     void Say(platform::AudioSource* audio);
     // The field named code, or null when there is none.
@@ -46,7 +48,7 @@ public:
     using Clips = platform::Array<std::shared_ptr<platform::AudioClip>>;
 
     Clips EN, RU, DE, FR, ES, PT, ZH, JA, KO, AR, NL, IT, SV, HI, UK, BE, NO, FI, DA, TR, PL, RO, HU, CS, IN, MS, FA,
-        HE, EL, TH, BG, ET, LA, LT, SH, UR;
+        HE, EL, TH, BG, ET, LA, LT, SH, UR, AF, HR, LV, PT_BR, SK, SL, SR, VI, ZH_TW;
 
     // An empty list says nothing.
     void Say(platform::AudioSource* audio);

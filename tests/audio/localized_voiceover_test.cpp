@@ -16,7 +16,8 @@ namespace {
 
 using Clip = std::shared_ptr<platform::AudioClip>;
 
-// An engine whose languages include one with a voice but no entry of the catalogue (AR).
+// An engine whose languages include one with a voice but no entry of the catalogue (AR), and
+// one with neither (XX).
 class VoiceFixture {
 public:
     VoiceFixture() : extra_(AssetsWithArabic()), t({}, 800, 480, extra_) {
@@ -40,6 +41,7 @@ private:
         auto dir = MakeTempDir("voice-assets");
         std::filesystem::create_directories(dir / "lang");
         std::ofstream(dir / "lang" / "AR.json") << R"({"STR_PLAY": "play"})";
+        std::ofstream(dir / "lang" / "XX.json") << R"({"STR_PLAY": "play"})";
         return dir;
     }
     std::filesystem::path extra_;
@@ -55,7 +57,7 @@ TEST(LocalizedVoiceover, FieldsAreTheVoiceLanguagesInOrder) {
         std::vector<std::string> names;
         for (auto& f : type->fields)
             if (!f.isStatic) names.push_back(f.name);
-        ASSERT_EQ(names.size(), 36u) << type->name;
+        ASSERT_EQ(names.size(), 45u) << type->name;
         for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(names[i], LocalizedVoiceover::kVoiceLanguages[i]) << type->name;
     }
 }
@@ -73,12 +75,13 @@ TEST(LocalizedVoiceover, SayByLanguageAndSwitches) {
         {"EN", true, true, "victory", 0},
         {"PT", true, true, "button", 0},
         {"AR", true, true, "wrong_tap", 0},      // a voice language outside the catalogue
-        {"PT_BR", true, true, "", 1},            // no fall-back to PT
-        {"ZH_TW", true, true, "", 1},            // nor to ZH
-        {"VI", true, true, "", 1},
+        {"PT_BR", true, true, "", 0},            // its own field, left empty: no fall-back to PT
+        {"ZH_TW", true, true, "", 0},            // nor to ZH
+        {"VI", true, true, "correct_1", 0},      // one of the fields after the first 36
+        {"XX", true, true, "", 1},               // no field at all
         {"DE", true, true, "", 0},               // a field left empty: silence, no message
         {"RU", false, true, "", 0},              // the switch off
-        {"VI", false, true, "", 0},              // off: not even the error
+        {"XX", false, true, "", 0},              // off: not even the error
         {"RU", true, false, "", 0},              // the sound switch off
     };
     for (const Case& c : cases) {
@@ -93,12 +96,14 @@ TEST(LocalizedVoiceover, SayByLanguageAndSwitches) {
         single->PT = f.Load("button");
         single->ZH = f.Load("flip");
         single->AR = f.Load("wrong_tap");
+        single->VI = f.Load("correct_1");
         auto* random = f.source->gameObject().AddComponent<LocalizedRandomVoiceover>();
         random->EN = {f.Load("victory")};
         random->RU = {f.Load("new_round")};
         random->PT = {f.Load("button")};
         random->ZH = {f.Load("flip")};
         random->AR = {f.Load("wrong_tap")};
+        random->VI = {f.Load("correct_1")};
 
         single->Say(f.source);
         std::vector<std::string> expected;
@@ -173,8 +178,9 @@ TEST(LocalizedVoiceover, AnEmptyListSaysNothing) {
 }
 
 TEST(LocalizedVoiceover, VoiceFieldQuestionMatchesTheFields) {
-    for (auto code : {"EN", "RU", "AR", "UR", "IN", "SH"}) EXPECT_TRUE(LocalizedVoiceover::HasVoiceField(code)) << code;
-    for (auto code : {"PT_BR", "ZH_TW", "VI", "LV", "SR", "HR", "SK", "SL", "AF", "en", ""})
+    for (auto code : {"EN", "RU", "AR", "UR", "IN", "SH", "PT_BR", "ZH_TW", "VI", "LV", "SR", "HR", "SK", "SL", "AF"})
+        EXPECT_TRUE(LocalizedVoiceover::HasVoiceField(code)) << code;
+    for (auto code : {"XX", "PT_PT", "en", ""})
         EXPECT_FALSE(LocalizedVoiceover::HasVoiceField(code)) << code;
 }
 

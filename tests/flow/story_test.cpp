@@ -122,7 +122,7 @@ TEST(Story, PreviousOnTheFirstLineAndCloseLeadBackToTheStartScreen) {
     }
 }
 
-TEST(Story, LayoutFollowsTheScreenShapeAndSilentLanguagesStaySilent) {
+TEST(Story, LayoutFollowsTheScreenShapeAndEveryLanguageSpeaks) {
     struct Case {
         int w, h;
         const char* lang;
@@ -131,8 +131,8 @@ TEST(Story, LayoutFollowsTheScreenShapeAndSilentLanguagesStaySilent) {
     const Case cases[] = {
         {800, 480, "JA", false, true},
         {600, 1000, "TH", true, true},
-        {600, 1000, "VI", true, false},  // no voice: the text alone, no error line
-        {800, 480, "PT_BR", false, false},
+        {600, 1000, "VI", true, true},  // among the voices that came after the first 36
+        {800, 480, "PT_BR", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.lang) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));

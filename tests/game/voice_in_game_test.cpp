@@ -51,7 +51,7 @@ TEST(GameVoice, AFoundPairSaysThePicturesNameInTheLanguageWithAVoice) {
         const char* lang;
         bool spoken;
     };
-    for (const Case c : {Case{"RU", true}, Case{"EN", true}, Case{"VI", false}, Case{"PT_BR", false}, Case{"ZH_TW", false}}) {
+    for (const Case c : {Case{"RU", true}, Case{"EN", true}, Case{"VI", true}, Case{"PT_BR", true}, Case{"ZH_TW", true}}) {
         SCOPED_TRACE(c.lang);
         GameScene g(InLanguage(c.lang));
         g.Run(2.1f);  // the faces of the first round

@@ -1,15 +1,21 @@
 #!/usr/bin/env python3
 """Checks the generated voice clips: one for every voice language and every spoken key,
 each Ogg Vorbis in the generator's format (22.05 kHz mono), not silent, not clipped once
-decoded (peak under 0 dBFS), and a picture's name shorter than 2 seconds. Prints every problem and exits with 1,
-or prints a summary and exits with 0.
+decoded (peak under 0 dBFS), and a picture's name shorter than 2 seconds. Every language with a
+language file must be a voice language. And every text, as the voice is given it, is run through
+espeak-ng's phoneme output for its voice: a voice that cannot read a word switches to another
+language for it, which shows as a "(xx)" marker, and the word comes out as, say, English
+nonsense. Prints every problem and exits with 1, or prints a summary and exits with 0.
 
-Usage: check_voices.py VOICES_DIR --lang-dir DIR [--lang-dir DIR ...]
+Usage: check_voices.py VOICES_DIR --lang-dir DIR [--lang-dir DIR ...] [--spellings DIR]
 """
 
 import argparse
 import math
+import re
+import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -43,15 +49,55 @@ def check_clip(path, kind):
     return problems, seconds, dbfs(peak)
 
 
+SWITCH = re.compile(r"\(([a-z]{2,3}(?:-[a-z0-9]+)*)\)")
+
+
+def phonemes(voice, text):
+    return subprocess.run(["espeak-ng", "-q", "--ipa", "-v", voice], input=text, capture_output=True, text=True,
+                          check=True).stdout
+
+
+def language_switches(voice, texts):
+    """{key: [languages switched to]} for the texts ({key: text}) that the voice cannot read
+    in its own language. All the texts go through one run; only a language with a switch is
+    run again text by text, to name them."""
+    if not SWITCH.search(phonemes(voice, "\n\n".join(texts.values()))):
+        return {}
+    found = {}
+    for key, text in texts.items():
+        langs = sorted(set(SWITCH.findall(phonemes(voice, text))))
+        if langs:
+            found[key] = langs
+    return found
+
+
+def check_words(texts):
+    """Problems for every text of {code: {key: text}} that its voice does not read as its language."""
+    problems = []
+    with ThreadPoolExecutor(max_workers=4) as pool:
+        runs = {code: pool.submit(language_switches, voicelib.espeak_voice(code), t) for code, t in texts.items()}
+        for code, run in runs.items():
+            for key, langs in run.result().items():
+                problems.append(f"{code}/{key}: the {voicelib.espeak_voice(code)} voice switches to "
+                                f"{', '.join(langs)} for {texts[code][key]!r}")
+    return problems
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("voices")
     ap.add_argument("--lang-dir", action="append", required=True)
+    ap.add_argument("--spellings", action="append", default=[])
     args = ap.parse_args()
     keys = voicelib.spoken_keys(args.lang_dir)
     problems = []
     if not keys:
         problems.append("no spoken keys in EN.json")
+    for code in voicelib.language_codes(args.lang_dir):
+        if code not in voicelib.VOICE_LANGUAGES:
+            problems.append(f"{code}: a language file but no voice")
+    texts = voicelib.load_texts(args.lang_dir, args.spellings)
+    problems += check_words(texts)
     longest = {}
     loudest = float("-inf")
     count = 0
@@ -74,7 +120,8 @@ def main():
         print(f"{len(problems)} problem(s) in the voice clips")
         return 1
     kinds = ", ".join(f"longest {k} {s:.2f} s" for k, s in sorted(longest.items()))
-    print(f"{count} voice clips in {len(voicelib.VOICE_LANGUAGES)} languages are fine: {kinds}; "
+    print(f"{count} voice clips in {len(voicelib.VOICE_LANGUAGES)} languages are fine, every word read in its "
+          f"voice's own language: {kinds}; "
           f"highest peak {loudest:.1f} dBFS; {size / 1e6:.1f} MB in all")
     return 0
 

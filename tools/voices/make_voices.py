@@ -11,7 +11,10 @@ or more is spoken again a little faster.
 Clips are cached by text, voice and settings in CACHE (outside the build folder), so that a
 rebuild or a second build folder never speaks the same text twice.
 
-Usage: make_voices.py OUT --lang-dir DIR [--lang-dir DIR ...] --cache DIR [--jobs N]
+A text may be spelt differently for the voice (--spellings DIR holding CODE.json with the
+same keys): the Japanese voice reads kana only, so a line with kanji is spoken from its kana.
+
+Usage: make_voices.py OUT --lang-dir DIR [--lang-dir DIR ...] [--spellings DIR] --cache DIR [--jobs N]
 """
 
 import argparse
@@ -136,6 +139,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("out")
     ap.add_argument("--lang-dir", action="append", required=True)
+    ap.add_argument("--spellings", action="append", default=[])
     ap.add_argument("--cache", required=True)
     ap.add_argument("--jobs", type=int, default=min(8, os.cpu_count() or 1))
     ap.add_argument("--stamp")
@@ -148,7 +152,7 @@ def main():
     started = time.monotonic()
     version = espeak_version()
     keys = voicelib.spoken_keys(args.lang_dir)
-    texts = voicelib.load_texts(args.lang_dir)
+    texts = voicelib.load_texts(args.lang_dir, args.spellings)
     cache = Path(args.cache)
     cache.mkdir(parents=True, exist_ok=True)
     jobs, targets, problems = [], [], []

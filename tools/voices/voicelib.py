@@ -19,14 +19,19 @@ with warnings.catch_warnings():
     except ImportError:  # later Pythons: the same in plain Python, only slower
         audioop = None
 
-# The languages the game has a recording place for, in the game's order.
+# The languages the game has a recording place for, in the game's order: the first 36, then the
+# display languages that came later.
 VOICE_LANGUAGES = [
     "EN", "RU", "DE", "FR", "ES", "PT", "ZH", "JA", "KO", "AR", "NL", "IT", "SV", "HI", "UK", "BE", "NO", "FI",
     "DA", "TR", "PL", "RO", "HU", "CS", "IN", "MS", "FA", "HE", "EL", "TH", "BG", "ET", "LA", "LT", "SH", "UR",
+    "AF", "HR", "LV", "PT_BR", "SK", "SL", "SR", "VI", "ZH_TW",
 ]
 
-# Our code -> espeak-ng voice, where the two differ.
-ESPEAK_VOICE = {"EN": "en-us", "ZH": "cmn", "NO": "nb", "IN": "id", "SH": "sr", "FR": "fr-fr", "ES": "es", "PT": "pt"}
+# Our code -> espeak-ng voice, where the two differ. Chinese goes to the Mandarin voice that reads
+# its own romanisation as pinyin: the plain "cmn" voice reads the tone digits of its pinyin as
+# English numbers. It reads the traditional characters as well as the simplified ones.
+ESPEAK_VOICE = {"EN": "en-us", "ZH": "cmn-latn-pinyin", "ZH_TW": "cmn-latn-pinyin", "NO": "nb", "IN": "id",
+                "SH": "sr", "FR": "fr-fr", "ES": "es", "PT": "pt", "PT_BR": "pt-br"}
 
 # Keys that are spoken, by prefix, and what they are.
 SPOKEN_PREFIXES = {"STR_PICTURE_": "name", "STR_PRAISE_": "praise", "STR_STORY_": "story"}
@@ -51,8 +56,10 @@ def spoken_kind(key):
     return None
 
 
-def load_texts(lang_dirs):
-    """{code: {key: text}} for the voice languages, from the first folder that has the code."""
+def load_texts(lang_dirs, spelling_dirs=()):
+    """{code: {key: text to speak}} for the voice languages, from the first folder that has the
+    code. A spelling for the voice (SPELLING_DIR/CODE.json, same keys) replaces the shown text:
+    the Japanese voice reads kana only, so a line with kanji is spoken from its kana spelling."""
     texts = {}
     for code in VOICE_LANGUAGES:
         for d in lang_dirs:
@@ -61,7 +68,24 @@ def load_texts(lang_dirs):
                 data = json.loads(p.read_text(encoding="utf-8"))
                 texts[code] = {k: v for k, v in data.items() if spoken_kind(k)}
                 break
+    for code, spellings in load_spellings(spelling_dirs).items():
+        if code in texts:
+            texts[code].update({k: v for k, v in spellings.items() if k in texts[code]})
     return texts
+
+
+def load_spellings(spelling_dirs):
+    """{code: {key: spelling}} from every CODE.json of the spelling folders."""
+    out = {}
+    for d in spelling_dirs:
+        for p in sorted(Path(d).glob("*.json")):
+            out.setdefault(p.stem, {}).update(json.loads(p.read_text(encoding="utf-8")))
+    return out
+
+
+def language_codes(lang_dirs):
+    """Every code that has a language file in one of the folders."""
+    return sorted({p.stem for d in lang_dirs for p in Path(d).glob("*.json")})
 
 
 def spoken_keys(lang_dirs):

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Packs the spoken clips for the browser, one file per language (OUT/CODE.pack), which the page
-fetches when that language is first chosen: all 36 languages together would be more than the
+fetches when that language is first chosen: all 45 languages together would be more than the
 rest of the game. Layout: a 4-byte little-endian length, that many bytes of JSON listing
 [file name, size] in order, then the files one after another.
 
