@@ -53,8 +53,8 @@ grep -q "Scene 'StartScreen' loaded" "$work/lang.txt" && ! grep -q "Scene 'Langu
   && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: --lang JA still went to the language screen"; sed 's/^/  | /' "$work/lang.txt"; }
 
 # A round of two cards (shown for two seconds, then the taps), played by script in a language
-# with a voice and in one without: the picture's name is said in the frame the second card
-# opens, and praise comes after it.
+# of the first 36 voices and in one of those that came later: the picture's name is said in the
+# frame the second card opens, and praise comes after it.
 printf '50 tap 250 195\n60 tap 548 195\n' > "$work/pair.script"
 for lang in RU VI; do
   check "a scripted pair in $lang" 0 "$exe" --window 800x480 --lang "$lang" --scene GameMemoryCards --cards 2x2 --seed 3 \
@@ -69,13 +69,10 @@ praise = [(f, p) for f, p in sounds if "/voices/" in p and "/STR_PRAISE_" in p]
 problems = []
 if "[ERROR]" in log: problems.append("an error line")
 if len(flips) < 2: problems.append(f"the cards did not open: {flips}")
-if lang == "VI":
-    if names or praise: problems.append(f"a voice in a language without one: {names + praise}")
-else:
-    if len(names) != 1 or f"/voices/{lang}/" not in names[0][1]: problems.append(f"names said: {names}")
-    elif flips and names[0][0] != flips[1]: problems.append(f"the name at frame {names[0][0]}, the second card at {flips[1]}")
-    if len(praise) != 1 or f"/voices/{lang}/" not in praise[0][1]: problems.append(f"praise said: {praise}")
-    elif names and praise[0][0] <= names[0][0]: problems.append("praise before the name")
+if len(names) != 1 or f"/voices/{lang}/" not in names[0][1]: problems.append(f"names said: {names}")
+elif flips and names[0][0] != flips[1]: problems.append(f"the name at frame {names[0][0]}, the second card at {flips[1]}")
+if len(praise) != 1 or f"/voices/{lang}/" not in praise[0][1]: problems.append(f"praise said: {praise}")
+elif names and praise[0][0] <= names[0][0]: problems.append("praise before the name")
 if problems:
     print(f"FAIL: the scripted pair in {lang}: " + "; ".join(problems))
     sys.exit(1)

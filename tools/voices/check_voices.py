@@ -7,10 +7,14 @@ espeak-ng's phoneme output for its voice: a voice that cannot read a word switch
 language for it, which shows as a "(xx)" marker, and the word comes out as, say, English
 nonsense. Prints every problem and exits with 1, or prints a summary and exits with 0.
 
-Usage: check_voices.py VOICES_DIR --lang-dir DIR [--lang-dir DIR ...] [--spellings DIR]
+With --assets, every voiceover component of the scenes and templates there must name a clip of
+its own language for every voice language (a field forgotten is a language that stays silent).
+
+Usage: check_voices.py VOICES_DIR --lang-dir DIR [--lang-dir DIR ...] [--spellings DIR] [--assets DIR]
 """
 
 import argparse
+import json
 import math
 import re
 import subprocess
@@ -83,11 +87,46 @@ def check_words(texts):
     return problems
 
 
+VOICE_COMPONENTS = ("LocalizedVoiceover", "LocalizedRandomVoiceover")
+
+
+def check_components(assets_dir, voices_dir):
+    """Problems of the voiceover components in the scene and template files under assets_dir."""
+    problems = []
+    for path in sorted(Path(assets_dir).rglob("*.json")):
+        try:
+            data = json.loads(path.read_text(encoding="utf-8"))
+        except ValueError:
+            continue
+        stack = list(data.get("objects", [])) if isinstance(data, dict) else []
+        while stack:
+            obj = stack.pop()
+            stack += obj.get("children", [])
+            for comp in obj.get("components", []):
+                if comp.get("type") not in VOICE_COMPONENTS:
+                    continue
+                fields = comp.get("fields", {})
+                where = f"{path.name}: {obj.get('name', '?')}"
+                for code in voicelib.VOICE_LANGUAGES:
+                    value = fields.get(code)
+                    clips = value if isinstance(value, list) else [value]
+                    assets = [c.get("asset", "") for c in clips if isinstance(c, dict)]
+                    if not assets:
+                        problems.append(f"{where}: no {code} clip")
+                    for a in assets:
+                        if not a.startswith(f"voices/{code}/"):
+                            problems.append(f"{where}: {code} says {a}")
+                        elif not (Path(voices_dir) / a[len("voices/"):]).exists():
+                            problems.append(f"{where}: {a} is not made")
+    return problems
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("voices")
     ap.add_argument("--lang-dir", action="append", required=True)
     ap.add_argument("--spellings", action="append", default=[])
+    ap.add_argument("--assets")
     args = ap.parse_args()
     keys = voicelib.spoken_keys(args.lang_dir)
     problems = []
@@ -98,6 +137,8 @@ def main():
             problems.append(f"{code}: a language file but no voice")
     texts = voicelib.load_texts(args.lang_dir, args.spellings)
     problems += check_words(texts)
+    if args.assets:
+        problems += check_components(args.assets, args.voices)
     longest = {}
     loudest = float("-inf")
     count = 0
