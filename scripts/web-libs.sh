@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the C libraries of the browser build (SDL2, SDL2_image, SDL2_mixer, SDL2_ttf, freetype,
-# HarfBuzz, pugixml) to WebAssembly from Debian's source packages. Emscripten's own ports would
+# HarfBuzz, FriBidi, pugixml) to WebAssembly from Debian's source packages. Emscripten's own ports would
 # download from the internet, so they are not used. The result is cached outside the build folder
 # (CASTLE_PAIRS_WEB_CACHE, default ~/.cache/castle-pairs-web); a second run finds it and returns.
 set -euo pipefail
@@ -10,9 +10,17 @@ CACHE="${CASTLE_PAIRS_WEB_CACHE:-$HOME/.cache/castle-pairs-web}"
 JOBS="${JOBS:-$(nproc)}"
 # Bump when the recipe below changes, so that an old cache is brought up to date. Each library
 # has its own stamp too (bump its number in the cmake_build line to rebuild just that one).
-RECIPE=5
+RECIPE=6
 PREFIX="$CACHE/prefix"
 STAMP="$PREFIX/.built-$RECIPE"
+if [ -f "$STAMP" ]; then
+  exit 0
+fi
+# One builder at a time: two builds bringing the same cache up to date would write the same
+# files. The second waits, then finds the work done.
+mkdir -p "$CACHE"
+exec 9>"$CACHE/.lock"
+flock 9
 if [ -f "$STAMP" ]; then
   exit 0
 fi
@@ -24,7 +32,7 @@ APT="$CACHE/apt"
 mkdir -p "$SRC" "$BUILD" "$APT/lists/partial" "$APT/cache/archives/partial" "$PREFIX"
 
 # zlib from the release itself: the security mirror lists a newer zlib source it does not hold.
-PACKAGES=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype harfbuzz pugixml zlib/bookworm)
+PACKAGES=(libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf freetype harfbuzz fribidi pugixml zlib/bookworm)
 
 # Debian's source packages, through a private source list so that the machine's own apt set-up
 # is left alone.
@@ -116,6 +124,18 @@ cmake_build SDL2_ttf libsdl2-ttf -DSDL2TTF_VENDORED=OFF -DSDL2TTF_SAMPLES=OFF \
   -Dharfbuzz_DIR="$PREFIX/lib/cmake/harfbuzz"
 
 cmake_build pugixml pugixml -DPUGIXML_BUILD_TESTS=OFF
+
+# The bidirectional algorithm for right-to-left text. Its release builds with autotools; its
+# config.sub does not know emscripten, so it is told of a 32-bit host like wasm32. Only the
+# library is built, with the tables that come generated in the release.
+if [ ! -f "$PREFIX/.built-fribidi" ]; then
+  f="$(unpack fribidi)"
+  (cd "$f" && emconfigure ./configure --host=i686-pc-linux-gnu --disable-shared --enable-static \
+     --prefix="$PREFIX" && emmake make -C lib -j "$JOBS" install) > "$BUILD/fribidi.log" 2>&1 \
+    || { tail -40 "$BUILD/fribidi.log"; exit 1; }
+  touch "$PREFIX/.built-fribidi"
+  echo "  built fribidi"
+fi
 
 
 # nlohmann/json is header-only; the Debian package's header serves the browser build as well.

@@ -16,6 +16,7 @@ struct CatalogueRow {
     const char* indigenousName;
     int marketingRank;
     bool fontHasIt;
+    bool rightToLeft = false;
 };
 
 // Indigenous names are UTF-8 in precomposed form (NFC), like the language
@@ -44,6 +45,10 @@ constexpr CatalogueRow kCatalogue[] = {
     {"TR", "Turkish", "Türkçe", 140, true},
     {"KO", "Korean", "한국어", 150, false},
     {"HI", "Hindi", "हिन्दी", 151, false},
+    {"AR", "Arabic", "العربية", 160, false, true},
+    {"HE", "Hebrew", "עברית", 170, false, true},
+    {"FA", "Persian", "فارسی", 180, false, true},
+    {"UR", "Urdu", "اردو", 190, false, true},
     {"IN", "Indonesian", "Indonesia", 220, true},
     {"MS", "Malay", "Melayu", 230, true},
     {"VI", "Vietnamese", "Tiếng Việt", 240, true},
@@ -51,6 +56,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"EL", "Greek", "Ελληνικά", 270, false},
     {"BG", "Bulgarian", "Български", 280, true},
     {"UK", "Ukrainian", "Українська", 290, true},
+    {"BE", "Belarusian", "Беларуская", 300, true},
     {"ET", "Estonial", "Eesti", 310, true},
     {"LV", "Latvian", "Latviešu", 320, true},
     {"LT", "Lithuanian", "Lietuvių", 330, true},
@@ -59,6 +65,7 @@ constexpr CatalogueRow kCatalogue[] = {
     {"HR", "Croatian", "Hrvatski", 350, true},
     {"SK", "Slovak", "Slovenčina", 360, true},
     {"SL", "Slovenian", "Slovenščina", 370, true},
+    {"LA", "Latin", "Latina", 380, true},
     {"AF", "Afrikaans", "Afrikaans", 390, true},
 };
 
@@ -67,7 +74,7 @@ constexpr CatalogueRow kCatalogue[] = {
 void FillLanguageCatalogue(std::map<std::string, LanguageExtData>& out) {
     out.clear();
     for (const CatalogueRow& row : kCatalogue) {
-        out[row.code] = LanguageExtData{row.name, row.indigenousName, row.marketingRank, row.fontHasIt};
+        out[row.code] = LanguageExtData{row.name, row.indigenousName, row.marketingRank, row.fontHasIt, row.rightToLeft};
     }
 }
 

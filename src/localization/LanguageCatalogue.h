@@ -11,10 +11,11 @@ struct LanguageExtData {
     std::string indigenousName;  // the language's own name, UTF-8 NFC, e.g. "Deutsch"
     int marketingRank;           // lower comes first in the language list
     bool fontHasIt;              // whether the game's main font has this script
+    bool rightToLeft = false;    // written right to left (Arabic, Hebrew, Persian, Urdu)
     const std::string& IndigenousName() const { return indigenousName; }
 };
 
-// Builds the fixed catalogue of the 39 languages, keyed by code ("EN", "PT_BR",
+// Builds the fixed catalogue of the 45 languages, keyed by code ("EN", "PT_BR",
 // ...). Whatever `out` held before is replaced.
 void FillLanguageCatalogue(std::map<std::string, LanguageExtData>& out);
 

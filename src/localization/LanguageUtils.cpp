@@ -35,4 +35,10 @@ bool LanguageUtils::IsCurrentLanguageSafelySupported() {
     return e && e->fontHasIt;
 }
 
+bool LanguageUtils::IsCurrentLanguageRightToLeft() {
+    std::string code;
+    const LanguageExtData* e = CurrentEntry(code);
+    return e && e->rightToLeft;
+}
+
 }  // namespace pairs

@@ -13,7 +13,7 @@ class LanguageUtils {
 public:
     // Built on first use; never changed afterwards.
     static const std::map<std::string, LanguageExtData>& Languages();
-    // Rebuilds the catalogue from scratch (the same 39 entries every time).
+    // Rebuilds the catalogue from scratch (the same 45 entries every time).
     static void InitLanguageExtData();
 
     // The current language's text for the key; a missing key reads "#!#KEY#!#".
@@ -23,8 +23,8 @@ public:
     // counts as not supported, which sends a first-time player to the language screen.
     static std::string GetCurLanguageIndigenousName();
     static bool IsCurrentLanguageSafelySupported();
-    // No language of the catalogue is written right to left.
-    static bool IsCurrentLanguageRightToLeft() { return false; }
+    // From the catalogue; a language it does not know counts as left to right.
+    static bool IsCurrentLanguageRightToLeft();
 
 private:
     static const LanguageExtData* CurrentEntry(std::string& code);

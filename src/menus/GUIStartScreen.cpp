@@ -176,7 +176,7 @@ void GUIStartScreen::OnGUI() {
         AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
         WebLinks::GetPrivacyPolicy();
     }
-    GUIUtils::DrawLabelCentered(rectPrivacyPolicyLabel, "Privacy Policy");
+    GUIUtils::DrawLabelCenteredOnOneLine(rectPrivacyPolicyLabel, LanguageUtils::Get("STR_PRIVACY_POLICY"));
 
     bool soundOn = MyAudioSettings::IsSoundOn();
     if (GUIUtils::DrawButton(rectSoundBtn, nullptr, soundOn ? CustomStyle::BTN_SOUND_ON : CustomStyle::BTN_SOUND_OFF)) {

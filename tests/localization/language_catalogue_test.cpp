@@ -108,9 +108,9 @@ TEST(LocaleToLanguageCode, EveryCatalogueCodeIsReachable) {
     }
 }
 
-TEST(LanguageCatalogue, HasThirtyNineLanguagesWithDistinctRanks) {
+TEST(LanguageCatalogue, HasFortyFiveLanguagesWithDistinctRanks) {
     const auto catalogue = Catalogue();
-    EXPECT_EQ(catalogue.size(), 39u);
+    EXPECT_EQ(catalogue.size(), 45u);
 
     std::map<int, std::string> codeByRank;
     for (const auto& [code, data] : catalogue) {
@@ -126,7 +126,7 @@ TEST(LanguageCatalogue, OnlyScriptsOutsideTheMainFontAreMarked) {
     for (const auto& [code, data] : Catalogue()) {
         if (!data.fontHasIt) notInFont.insert(code);
     }
-    EXPECT_EQ(notInFont, (std::set<std::string>{"EL", "HI", "JA", "KO", "TH", "ZH", "ZH_TW"}));
+    EXPECT_EQ(notInFont, (std::set<std::string>{"AR", "EL", "FA", "HE", "HI", "JA", "KO", "TH", "UR", "ZH", "ZH_TW"}));
 }
 
 // The names are UTF-8 literals in the source; spelled out here as code points
@@ -156,7 +156,7 @@ TEST(LanguageCatalogue, FillReplacesPreviousContents) {
     catalogue["EN"] = LanguageExtData{"Wrong", "Wrong", 999, false};
     FillLanguageCatalogue(catalogue);
     EXPECT_EQ(catalogue.count("XX"), 0u);
-    EXPECT_EQ(catalogue.size(), 39u);
+    EXPECT_EQ(catalogue.size(), 45u);
     EXPECT_EQ(catalogue.at("EN").name, "English");
     EXPECT_TRUE(catalogue.at("EN").fontHasIt);
 }

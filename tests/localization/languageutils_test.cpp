@@ -23,25 +23,28 @@ TEST(LanguageUtils, GetReadsTheCurrentLanguageAndWrapsAMissingKey) {
     EXPECT_EQ(LanguageUtils::Get("STR_NO_SUCH_KEY"), "#!#STR_NO_SUCH_KEY#!#");
 }
 
-TEST(LanguageUtils, TheCurrentLanguageIsNamedInItsOwnScriptWithItsFontSupport) {
+TEST(LanguageUtils, TheCurrentLanguageIsNamedInItsOwnScriptWithItsFontSupportAndDirection) {
     struct Case {
         const char* code;
         const char* name;
         bool supported;
+        bool rightToLeft;
     };
     const Case cases[] = {
-        {"JA", "日本語", false},      {"PT_BR", "Brasileiro", true}, {"PT", "Português", true},
-        {"EN", "English", true},      {"EL", "Ελληνικά", false},     {"ZH_TW", "中文台灣", false},
-        {"SR", "Српски", true},       {"SH", "Srpski", true},        {"IN", "Indonesia", true},
+        {"JA", "日本語", false, false},    {"PT_BR", "Brasileiro", true, false}, {"PT", "Português", true, false},
+        {"EN", "English", true, false},    {"EL", "Ελληνικά", false, false},     {"ZH_TW", "中文台灣", false, false},
+        {"SR", "Српски", true, false},     {"SH", "Srpski", true, false},        {"IN", "Indonesia", true, false},
+        {"AR", "العربية", false, true},    {"HE", "עברית", false, true},         {"FA", "فارسی", false, true},
+        {"UR", "اردو", false, true},       {"BE", "Беларуская", true, false},    {"LA", "Latina", true, false},
     };
     TestEngine t;
-    EXPECT_EQ(LanguageUtils::Languages().size(), 39u);
+    EXPECT_EQ(LanguageUtils::Languages().size(), 45u);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         ASSERT_TRUE(t.engine->localization().SetLanguage(c.code));
         EXPECT_EQ(LanguageUtils::GetCurLanguageIndigenousName(), c.name);
         EXPECT_EQ(LanguageUtils::IsCurrentLanguageSafelySupported(), c.supported);
-        EXPECT_FALSE(LanguageUtils::IsCurrentLanguageRightToLeft());
+        EXPECT_EQ(LanguageUtils::IsCurrentLanguageRightToLeft(), c.rightToLeft);
     }
 }
 
@@ -63,6 +66,7 @@ TEST(LanguageUtils, ALanguageOutsideTheCatalogueIsNamedByItsCodeAndCountsAsUnsup
         EXPECT_EQ(LanguageUtils::Get("STR_PLAY"), "Qlay");
         EXPECT_EQ(LanguageUtils::GetCurLanguageIndigenousName(), "QQ");
         EXPECT_FALSE(LanguageUtils::IsCurrentLanguageSafelySupported());
+        EXPECT_FALSE(LanguageUtils::IsCurrentLanguageRightToLeft());
         ASSERT_TRUE(engine.localization().SetLanguage("EN"));
         EXPECT_EQ(LanguageUtils::GetCurLanguageIndigenousName(), "English");
         EXPECT_TRUE(LanguageUtils::IsCurrentLanguageSafelySupported());

@@ -40,14 +40,14 @@ TEST(LanguageSetup, ListsEveryLanguageWithTextsByItsOwnNameMostWantedFirst) {
     auto* menu = m.Find<GUILanguageSetup>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->selectableLanguages.Length(), int(m.engine->localization().AvailableCodes().size()));
-    EXPECT_EQ(menu->NumPages(), 4);  // 39 languages, ten to a page
+    EXPECT_EQ(menu->NumPages(), 5);  // 45 languages, ten to a page
     auto labels = Labels(m);
     // The page in focus and the next one are drawn: twenty names.
     ASSERT_EQ(labels.size(), 20u);
     EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 7),
               (std::vector<std::string>{"English", "Русский", "Deutsch", "Français", "Español", "Brasileiro", "Português"}));
     EXPECT_EQ(m.Quads("textures/btn_close.svg"), 0u);
-    EXPECT_EQ(m.Quads("textures/dot_other.svg"), 3u);
+    EXPECT_EQ(m.Quads("textures/dot_other.svg"), 4u);
     EXPECT_EQ(test::Errors(), 0);
 }
 

@@ -1,5 +1,5 @@
-// Every language file's title and play caption, drawn by the real text layer, with no
-// character that our fonts can't draw.
+// Every text of every language file, drawn by the real text layer, with no character that
+// our fonts can't draw.
 #include <nlohmann/json.hpp>
 
 #include "SdlTestSupport.h"
@@ -9,7 +9,7 @@ namespace {
 using sdltest::SdlFixture;
 namespace fs = std::filesystem;
 
-TEST_F(SdlFixture, EveryLanguageFileDrawsItsTitleAndPlayCaption) {
+TEST_F(SdlFixture, EveryTextOfEveryLanguageFileHasItsGlyphs) {
     fs::path lang = fs::path(PAIRS_SOURCE_DIR) / "assets" / "lang";
     int files = 0;
     platform::DrawList list;
@@ -20,9 +20,9 @@ TEST_F(SdlFixture, EveryLanguageFileDrawsItsTitleAndPlayCaption) {
         if (entry.path().extension() != ".json") continue;
         std::ifstream in(entry.path());
         auto j = nlohmann::json::parse(in);
-        for (const char* key : {"STR_GAME_TITLE", "STR_PLAY"}) {
-            ASSERT_TRUE(j.contains(key)) << entry.path() << " " << key;
-            std::string text = j[key].get<std::string>();
+        ASSERT_TRUE(j.contains("STR_GAME_TITLE")) << entry.path();
+        for (auto& [key, value] : j.items()) {
+            std::string text = value.get<std::string>();
             auto size = backend->MeasureText(text, style, 300);
             EXPECT_GT(size.x, 0) << entry.path() << " " << key;
             list.AddText({0, 0, 320, 240}, text, style);
@@ -30,7 +30,7 @@ TEST_F(SdlFixture, EveryLanguageFileDrawsItsTitleAndPlayCaption) {
         ++files;
     }
     backend->Present(list);
-    EXPECT_EQ(files, 39);
+    EXPECT_EQ(files, 45);
     auto missing = backend->MissingGlyphs();
     std::string shown;
     for (char32_t c : missing) shown += " U+" + std::to_string(uint32_t(c));

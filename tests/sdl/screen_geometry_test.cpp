@@ -296,7 +296,7 @@ TEST_P(TightestSizes, EveryLanguagesTextsFitTheirBoxes) {
     Problems p;
     std::vector<std::string> languages;
     for (auto& [code, data] : pairs::LanguageUtils::Languages()) languages.push_back(code);
-    ASSERT_EQ(languages.size(), 39u);
+    ASSERT_EQ(languages.size(), 45u);
     // The screens with texts that differ by language (language names are the same in all).
     CheckScreens(languages, {GetParam()}, p,
                  {"start screen", "gate", "survey", "resolution screen", "game, 12 cards", "game, help",

@@ -103,10 +103,10 @@ const char* const kLanguageNames[] = {
     "日本語", "中文", "中文台灣", "Svenska", "Norsk", "Dansk", "Suomi", "Polski", "Čeština", "Română", "Magyar",
     "Türkçe", "한국어", "हिन्दी", "Indonesia", "Melayu", "Tiếng Việt", "ภาษาไทย", "Ελληνικά", "Български",
     "Українська", "Eesti", "Latviešu", "Lietuvių", "Српски", "Srpski", "Hrvatski", "Slovenčina", "Slovenščina",
-    "Afrikaans"};
+    "Afrikaans", "العربية", "עברית", "فارسی", "اردو", "Беларуская", "Latina"};
 
 TEST_F(TextTest, EveryLanguageNameHasItsGlyphs) {
-    static_assert(std::size(kLanguageNames) == 39);
+    static_assert(std::size(kLanguageNames) == 45);
     for (const char* name : kLanguageNames) {
         TextStyle style = Style(24, TextAnchor::MiddleCenter);
         Vector2 size = backend->MeasureText(name, style, 0);

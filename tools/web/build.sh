@@ -20,6 +20,8 @@ F=/usr/share/fonts/truetype
 FONTS=("$F/andika/Andika-Regular.ttf" "$F/andika/Andika-Bold.ttf" "$F/noto/NotoSans-Regular.ttf"
        "$F/noto/NotoSans-Bold.ttf" "$F/noto/NotoSansThai-Regular.ttf" "$F/noto/NotoSansThai-Bold.ttf"
        "$F/noto/NotoSansDevanagari-Regular.ttf" "$F/noto/NotoSansDevanagari-Bold.ttf"
+       "$F/noto/NotoNaskhArabic-Regular.ttf" "$F/noto/NotoNaskhArabic-Bold.ttf"
+       "$F/noto/NotoSansHebrew-Regular.ttf" "$F/noto/NotoSansHebrew-Bold.ttf"
        "$F/droid/DroidSansFallbackFull.ttf" "$F/wqy/wqy-microhei.ttc")
 stamp="$WEB/fonts/.stamp"
 CATALOGUE="$ROOT/src/localization/LanguageCatalogue.cpp"

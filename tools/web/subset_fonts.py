@@ -3,7 +3,7 @@
 
 Usage: subset_fonts.py LANG_DIR OUT_DIR [--text-of FILE]... FONT...
 --text-of adds every character of FILE: the language names, which the game shows in their own
-scripts, live in the language catalogue's source. Every font keeps its shaping tables, so Thai and Devanagari are still laid out correctly.
+scripts, live in the language catalogue's source. Every font keeps its shaping tables, so Thai, Devanagari and Arabic are still laid out correctly.
 Runs with Debian's python3 (fonttools).
 """
 import json
@@ -29,6 +29,8 @@ def characters(lang_dir):
     # Printable ASCII always: digits of the timer and the grown-ups' sums, and any label
     # that is not in a language file.
     chars = set(range(0x20, 0x7F)) | {0xA0, 0x2026, 0x2013, 0x2014, 0x2019, 0x201C, 0x201D, 0xD7}
+    # The joiners and direction marks, which steer Persian joining and mixed-direction lines.
+    chars |= {0x200C, 0x200D, 0x200E, 0x200F}
     for name in sorted(os.listdir(lang_dir)):
         if name.endswith('.json'):
             with open(os.path.join(lang_dir, name), encoding='utf-8') as f:

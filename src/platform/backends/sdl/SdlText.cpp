@@ -39,6 +39,9 @@ std::vector<FontFace> DefaultFontChain(bool bold) {
         face(noto + "NotoSans-Regular.ttf", noto + "NotoSans-Bold.ttf", nullptr),
         face(noto + "NotoSansThai-Regular.ttf", noto + "NotoSansThai-Bold.ttf", "Thai"),
         face(noto + "NotoSansDevanagari-Regular.ttf", noto + "NotoSansDevanagari-Bold.ttf", "Deva"),
+        // Naskh, the hand taught first, for Arabic, Persian and Urdu alike.
+        face(noto + "NotoNaskhArabic-Regular.ttf", noto + "NotoNaskhArabic-Bold.ttf", "Arab"),
+        face(noto + "NotoSansHebrew-Regular.ttf", noto + "NotoSansHebrew-Bold.ttf", "Hebr"),
         face("/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", "", nullptr),
         // Debian's Droid fallback has no Hangul.
         face("/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", "", nullptr),

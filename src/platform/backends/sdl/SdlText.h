@@ -24,7 +24,7 @@ struct FontFace {
 };
 
 // Andika for Latin and Cyrillic (made for beginning readers), Noto Sans for Greek and the
-// rest of Latin, Thai, Devanagari, then CJK (Droid Sans Fallback) and Hangul (WenQuanYi
+// rest of Latin, Thai, Devanagari, Arabic (Naskh), Hebrew, then CJK (Droid Sans Fallback) and Hangul (WenQuanYi
 // Micro Hei). Bold files where they exist.
 std::vector<FontFace> DefaultFontChain(bool bold);
 
