@@ -42,6 +42,9 @@ public:
 
     // False while the round is won or a dialog covers the game.
     virtual bool IsInteractable();
+    bool IsRoundWon() const { return isRoundWon; }
+    // A dialog (instructions, help) or the loading line stands in front of the table.
+    bool IsCoveredByDialog() const { return isShowingInstructionsAtStart || isShowingGameExplanation || loadingLevelProgress; }
     // Called by the game pointer with the object whose collider was tapped.
     virtual void OnObjectTapped(platform::GameObject* obj) = 0;
 

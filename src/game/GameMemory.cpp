@@ -275,6 +275,7 @@ void GameMemory::StartNewRound() {
         if (timerDisplay) timerDisplay->StartTimer();
     }
     curAssistantIndex = engine().RandomRange(0, texAssistants.Length());
+    OnNewRoundStarted();
 }
 
 platform::Sequence GameMemory::HideCardsAndStartRoundAfterDelay(int round) {
@@ -341,7 +342,13 @@ CardMemory* GameMemory::GetCardIfObjectIsCard(const GameObject* obj) const {
 
 void GameMemory::OnObjectTapped(GameObject* obj) {
     if (!isAllowedToTapCards) return;
-    if (CardMemory* card = GetCardIfObjectIsCard(obj)) OnCardTapped(card);
+    CardMemory* card = GetCardIfObjectIsCard(obj);
+    if (!card || (tapGate && !tapGate(card))) return;
+    OnCardTapped(card);
+}
+
+void GameMemory::TapCardAsPlayer(CardMemory* card) {
+    if (card && AcceptsCardTaps()) OnCardTapped(card);
 }
 
 void GameMemory::OnCardTapped(CardMemory* card) {
@@ -351,6 +358,7 @@ void GameMemory::OnCardTapped(CardMemory* card) {
     }
     card->SetIsOpen(true);
     PlaySound(audioFlipCard);
+    OnCardOpenedEvent.Raise(card);
     if (firstOpenedCard) OnSecondCardOpened(card);
     else firstOpenedCard = card;
 }
@@ -362,6 +370,7 @@ void GameMemory::OnSecondCardOpened(CardMemory* card) {
         isAllowedToTapCards = true;
         if (Assets* assets = Assets::Instance()) AudioUtils::PlayRandomSound(audioSource.Get(), assets->audioCorrect);
         SayPictureName(card->PictureIndex());
+        OnPairFoundEvent.Raise(first, card);
         if (AreVictoryConditionsMet()) OnRoundWon();
     } else {
         PlaySound(audioWrongPair);
@@ -379,6 +388,7 @@ platform::Sequence GameMemory::HideCardsAfterDelay(Ref<CardMemory> first, Ref<Ca
     if (second) second->SetIsOpen(false);
     PlaySound(audioFlipCard);
     isAllowedToTapCards = true;
+    OnWrongPairTurnedBackEvent.Raise();
 }
 
 bool GameMemory::AreAllCardsOpened() const {
@@ -389,6 +399,7 @@ void GameMemory::OnRoundWon() {
     if (timerDisplay) timerDisplay->StopTimer();
     Game::OnRoundWon();
     if (voicePraise) StartSequence(SayPraiseAfterName());
+    OnRoundWonEvent.Raise();
 }
 
 void GameMemory::SayPictureName(int pictureIndex) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "game/Game.h"
@@ -53,6 +54,21 @@ public:
     platform::Ref<LocalizedRandomVoiceover> voicePraise;
 
     void OnObjectTapped(platform::GameObject* obj) override;
+
+    // For games played by two (they add their own behaviour; the game alone raises these to
+    // no one). A card turned face up by a tap; a pair found, before the round can be won; a
+    // wrong pair turned face down again; the round won.
+    Callbacks<CardMemory*> OnCardOpenedEvent;
+    Callbacks<CardMemory*, CardMemory*> OnPairFoundEvent;
+    Callbacks<> OnWrongPairTurnedBackEvent;
+    Callbacks<> OnRoundWonEvent;
+    // Asked before a tap on a card is taken; false swallows it (its owner says why, with a
+    // sound). Unset, every tap is taken.
+    std::function<bool(CardMemory*)> tapGate;
+    // Whether a tap on a card would be taken now, and a tap on a card made by the game's
+    // own player, which the gate does not stop.
+    bool AcceptsCardTaps() { return isAllowedToTapCards && IsInteractable(); }
+    void TapCardAsPlayer(CardMemory* card);
 
     // The cards in placement order (rows from the top, columns from the left).
     const platform::Array<platform::Ref<CardMemory>>& Cards() const { return cards; }

@@ -72,10 +72,14 @@ void GUIDifficultySelection::DrawCustomGUI() {
     // page's buttons (a narrow screen).
     const Rect pony = GUIUtils::MakeRect(0, -110, 125, 110);
     if (!pony.Overlaps(RectPageInFocus())) GUI::DrawTextureWithTexCoords(pony, texAssistantPony.get(), Rect{1, 0, -1, 1});
+    WebLinks::DrawMoreGamesButton(MoreGamesRect());
+}
+
+Rect GUIDifficultySelection::MoreGamesRect() const {
     // On a narrow screen the dots reach the bottom-right corner: the button goes to the top.
     Rect moreGames = WebLinks::MoreGamesButtonRect();
     if (NumPages() > 1 && moreGames.Overlaps(RectDots())) moreGames = GUIUtils::MakeRect(-128, 4, 124, 48);
-    WebLinks::DrawMoreGamesButton(moreGames);
+    return moreGames;
 }
 
 }  // namespace pairs

@@ -28,6 +28,10 @@ public:
     static std::vector<platform::Rect> CardGridRects(const platform::Rect& rectButton, int numCards, int numColumns,
                                                      float cardAspect);
 
+    // The more-games button: at the bottom right, or at the top right where the page dots
+    // reach that corner.
+    platform::Rect MoreGamesRect() const;
+
 protected:
     int GetNumButtons() override { return difficultyLevels.Length(); }
     void DrawButton(int nButton, platform::Rect rectButton) override;

@@ -77,7 +77,8 @@ void PagedFlowMenu::LayOut() {
     // the screen's sides: on a narrow or upright screen it is drawn smaller.
     const float pageW = (baseDisplayAreaWidth + spaceBtwColumns * (columns - 1)) * s;
     const float pageH = (baseDisplayAreaHeight + spaceBtwRows * (rows - 1)) * s;
-    const float roomW = screen.x - 16 * s, roomH = screen.y - reservedOnTop - 2 * 56 * s;
+    const float reserved = reservedOnTop + reservedByOthers;
+    const float roomW = screen.x - 16 * s, roomH = screen.y - reserved - 2 * 56 * s;
     float fit = 1;
     if (keepPagesOnScreen && pageW > 0 && pageH > 0) fit = std::clamp(std::min(roomW / pageW, roomH / pageH), 0.1f, 1.f);
     // The gaps are not taken out of the display area: a page is wider than it by the gaps.
@@ -94,12 +95,20 @@ void PagedFlowMenu::LayOut() {
     // a glimpse of half a button at the edge looks like a fault.
     fSpaceBetweenPages = spaceBtwPages * s;
     if (keepPagesOnScreen) fSpaceBetweenPages = std::max(fSpaceBetweenPages, (screen.x - pageWidth) * 0.5f);
-    rectPageInFocus = {(screen.x - pageWidth) * 0.5f, (reservedOnTop + screen.y) * 0.5f - pageHeight * 0.5f, pageWidth,
+    rectPageInFocus = {(screen.x - pageWidth) * 0.5f, (reserved + screen.y) * 0.5f - pageHeight * 0.5f, pageWidth,
                        pageHeight};
     row.LayOut(pageWidth, fSpaceBetweenPages, nPages);
 }
 
 void PagedFlowMenu::FocusOnPage(int nPage) { row.Focus(nPage); }
+
+void PagedFlowMenu::ReserveOnTop(float pixels) {
+    if (pixels == reservedByOthers) return;
+    reservedByOthers = pixels;
+    if (!isLaidOut) return;
+    LayOut();
+    FocusOnPage(row.inFocus());
+}
 
 void PagedFlowMenu::OnClosePressed() { loadingLevelProgress = engine().LoadSceneAsync("StartScreen"); }
 

@@ -51,6 +51,9 @@ public:
 
     // Puts the page in focus at once, without a glide.
     void FocusOnPage(int nPage);
+    // Screen pixels at the top kept for controls of another component, on top of
+    // reservedOnTop; the page is laid out again at once.
+    void ReserveOnTop(float pixels);
 
     // What the menu shows, for tests and screens.
     int PageInFocus() const { return row.inFocus(); }
@@ -103,6 +106,7 @@ private:
     void DrawPage(int nPage, float left, float top);
 
     bool isLaidOut = false;
+    float reservedByOthers = 0;
 };
 
 }  // namespace pairs

@@ -2,7 +2,10 @@
 # Copies the card pictures listed in pictures.txt from the pinned npm package
 # @twemoji/svg into OUTDIR/textures/pictures/NAME.svg.
 #
-#   usage: tools/pictures/import.sh OUTDIR
+#   usage: tools/pictures/import.sh OUTDIR [LIST FOLDER]
+#
+# With LIST and FOLDER, the pictures of that list go to OUTDIR/textures/FOLDER instead
+# (icons.txt: the players' faces and the other small pictures of the game screens).
 #
 # Runs `npm ci` here first when node_modules is missing or does not match
 # package-lock.json (needs node, npm and the npm registry). Safe to run again:
@@ -19,16 +22,20 @@ die() {
     exit 1
 }
 
-if [ "$#" -ne 1 ] || [ -z "$1" ]; then
-    printf 'usage: %s OUTDIR\n' "$0" >&2
+if { [ "$#" -ne 1 ] && [ "$#" -ne 3 ]; } || [ -z "$1" ]; then
+    printf 'usage: %s OUTDIR [LIST FOLDER]\n' "$0" >&2
     exit 2
 fi
 outdir=$1
+folder=${3:-pictures}
+case $folder in
+    *[!a-z0-9_]* | '') die "bad folder name '$folder' (use a-z, 0-9, _)" ;;
+esac
 
 # Directory of this script, whatever the current directory is.
 here=$(CDPATH='' cd -- "$(dirname -- "$0")" && pwd -P) ||
     die "cannot find the directory of $0"
-list="$here/pictures.txt"
+list=${2:-"$here/pictures.txt"}
 pkgdir="$here/node_modules/@twemoji/svg"
 
 [ -f "$list" ] || die "missing list of pictures: $list"
@@ -109,7 +116,7 @@ done <"$list"
 [ "$count" -gt 0 ] || die "$list lists no pictures"
 
 # Second pass: copy.
-dest="$outdir/textures/pictures"
+dest="$outdir/textures/$folder"
 mkdir -p -- "$dest" || die "cannot create $dest"
 
 printf '%s' "$pairs" | while read -r name file; do
@@ -127,7 +134,7 @@ for f in "$dest"/*.svg; do
         *" $base "*) ;;
         *)
             rm -f -- "$f"
-            printf 'import.sh: removed %s (not in pictures.txt)\n' "$f" >&2
+            printf 'import.sh: removed %s (not in %s)\n' "$f" "${list##*/}" >&2
             ;;
     esac
 done

@@ -902,6 +902,22 @@ Buffer button() {
   return out;
 }
 
+Buffer yourTurn() {
+  // The turn passes: two light marimba notes rising a fifth, "now you".
+  Buffer out(samplesFor(0.4), 0.0);
+  const Patch p = marimba();
+  strike(out, p, 0.0, "G5", 0.7, 0.4);
+  strike(out, p, 0.12, "D6", 0.85, 0.4);
+  return out;
+}
+
+Buffer countPair() {
+  // One pair of a pile counted: a short bright tick, quieter than the rewards.
+  Buffer out(samplesFor(0.16), 0.0);
+  strike(out, celesta(), 0.0, "A6", 0.6, 0.16);
+  return out;
+}
+
 Buffer dialogBox() {
   // Two soft celesta notes rising a fourth: "look here", without urgency.
   Buffer out(samplesFor(0.35), 0.0);
@@ -1063,6 +1079,8 @@ const Output kOutputs[] = {
     {"sounds/new_round.wav", newRound, -3, false},
     {"sounds/button.wav", button, -3, false},
     {"sounds/dialog_box.wav", dialogBox, -3, false},
+    {"sounds/your_turn.wav", yourTurn, -3, false},
+    {"sounds/count.wav", countPair, -6, false},
     {"music/menu_theme.ogg", menuTheme, -14, true},
     {"music/game_theme.ogg", gameTheme, -16, true},
 };
