@@ -76,7 +76,6 @@ void GameMemory::OnAwake() {
     numRows = canLayOut ? (numCards + numColumns - 1) / numColumns : 0;
     cards = platform::Array<Ref<CardMemory>>::OfSize(canLayOut ? size_t(numCards) : 0);
     if (canLayOut) {
-        ChooseGrid();
         FitCardsScaleIntoScreen();
         PlaceCards();
     }
@@ -103,7 +102,6 @@ void GameMemory::LayOutAssistants() {
 }
 
 void GameMemory::LayOutTable() {
-    ChooseGrid();
     FitCardsScaleIntoScreen();
     for (int n = 0; n < cards.Length(); ++n) {
         CardMemory* card = cards[size_t(n)].Get();
@@ -113,69 +111,29 @@ void GameMemory::LayOutTable() {
     }
 }
 
-namespace {
-// Scale of a base card (width cw, height ch, in any one unit) in a grid of columns x rows
-// with gaps of r card sizes, fitted into room.
-float FitScale(float cw, float ch, float r, int columns, int rows, const platform::Rect& room) {
-    float C = float(columns), R = float(rows);
-    float W = cw * (C + (C - 1) * r), H = ch * (R + (R - 1) * r);
-    if (W <= 0 || H <= 0 || room.width <= 0 || room.height <= 0) return 0;
-    return std::min(room.width / W, room.height / H);
+TableRequest GameMemory::TableAsked() {
+    if (cardBaseSize.x <= 0) cardBaseSize = GetCardBaseSize();
+    TableRequest r;
+    r.cardBase = cardBaseSize;
+    r.relSpace = relSpaceBtwCards;
+    r.numCards = numCards;
+    r.numColumns = numColumns;
+    r.fieldWidth = fieldMaxWidth;
+    r.fieldHeight = fieldMaxHeight;
+    r.center = tableCenterPos;
+    r.useFreeScreen = useFreeScreen && gameCamera;
+    return r;
 }
 
-struct Room {
-    platform::Rect rect;
-    float scale = 0;
-};
-
-// The part of the screen that takes the largest table of columns x rows, in GUI pixels:
-// clear of the controls in the top corners and of the instruction line at the bottom.
-// Three shapes: between the corner columns, centred; beside the corner columns, reaching
-// the other side's edge where that side has no controls; the whole width below the
-// corners. A table that grows by no more than a little in a room off the centre stays
-// in the middle.
-Room BestRoom(float cw, float ch, float r, int columns, int rows) {
-    const float s = GUIScale::Scale();
-    const platform::Vector2 screen = engine().backend().ScreenSize();
-    const float bottom = screen.y - (60 + 4) * s, gap = 4 * s;
-    float left = gap, right = gap, below = gap;
+TableScreen GameMemory::TableScreenNow() const {
+    TableScreen s;
+    if (gameCamera) s.view = gameCamera->Projection();
+    else s.view.screen = engine().backend().ScreenSize();
+    s.guiScale = GUIScale::Scale();
     const Game::Corners corners = Game::CornerControls();
-    for (const platform::Rect& c : {corners.exit, corners.timer, corners.help}) {
-        if (c.x + c.width * 0.5f < screen.x * 0.5f) left = std::max(left, c.xMax() + gap);
-        else right = std::max(right, screen.x - c.x + gap);
-        below = std::max(below, c.yMax() + gap);
-    }
-    const float both = std::max(left, right);
-    const platform::Rect rooms[] = {{both, gap, screen.x - 2 * both, bottom - gap},
-                                    {left, gap, screen.x - left - right, bottom - gap},
-                                    {gap, below, screen.x - 2 * gap, bottom - below}};
-    Room best;
-    for (const platform::Rect& room : rooms) {
-        float sc = FitScale(cw, ch, r, columns, rows, room);
-        if (sc > best.scale * 1.02f) best = {room, sc};
-    }
-    return best;
-}
-}  // namespace
-
-void GameMemory::ChooseGrid() {
-    const platform::Vector2 screen = engine().backend().ScreenSize();
-    // On an upright screen the rows become columns: 12 cards of 4 x 3 are 3 wide, 4 high.
-    int columns = screen.y > screen.x ? numRows : numColumns;
-    columns = std::clamp(columns, 1, std::max(1, numCards));
-    if (useFreeScreen) {
-        if (cardBaseSize.x <= 0) cardBaseSize = GetCardBaseSize();
-        const float cw = cardBaseSize.x, ch = cardBaseSize.y;
-        auto widthOf = [&](int c) { return BestRoom(cw, ch, relSpaceBtwCards, c, (numCards + c - 1) / c).scale * cw; };
-        // A grid whose cards would be too small for small fingers gives way to the one with
-        // the largest cards.
-        constexpr float kMinCardWidthUnits = 48;
-        if (widthOf(columns) < kMinCardWidthUnits * GUIScale::Scale())
-            for (int c = 1; c <= numCards; ++c)
-                if (widthOf(c) > widthOf(columns)) columns = c;
-    }
-    layoutColumns = columns;
-    layoutRows = (numCards + columns - 1) / columns;
+    s.controls = {corners.exit, corners.timer, corners.help};
+    s.bottomBand = (60 + 4) * s.guiScale;
+    return s;
 }
 
 Vector3 GameMemory::GetCardBaseSize() {
@@ -191,38 +149,22 @@ Vector3 GameMemory::GetCardBaseSize() {
 }
 
 void GameMemory::FitCardsScaleIntoScreen() {
-    if (!useFreeScreen || !gameCamera) {
-        FitCardsScaleIntoField(fieldMaxWidth, fieldMaxHeight, tableCenterPos);
-        return;
-    }
-    if (cardBaseSize.x <= 0) cardBaseSize = GetCardBaseSize();
-    // The free room that takes the larger cards, from GUI pixels into world units.
-    const platform::Rect best = FreeRoomOnScreen();
-    const platform::CameraProjection view = gameCamera->Projection();
-    const float ppu = view.pixelsPerUnit;
-    Vector3 center = view.GuiToWorld({best.x + best.width * 0.5f, best.y + best.height * 0.5f}, tableCenterPos.z);
-    FitCardsScaleIntoField(best.width / ppu, best.height / ppu, center);
-}
-
-void GameMemory::FitCardsScaleIntoField(float fieldWidth, float fieldHeight, Vector3 center) {
-    if (cardBaseSize.x <= 0) cardBaseSize = GetCardBaseSize();
-    Vector3 base = cardBaseSize;
-    float cw = base.x, ch = base.y, cd = base.z;
-    float r = relSpaceBtwCards;
-    float C = float(layoutColumns), R = float(layoutRows);
-    float W = cw * (C + (C - 1) * r);
-    float H = ch * (R + (R - 1) * r);
-    float scale = 1;
-    if (W > 0 && H > 0) scale = W / H > fieldWidth / fieldHeight ? fieldWidth / W : fieldHeight / H;
-    cardsScale = scale;
-    horizStep = cw * (1 + r) * scale;
-    vertStep = -(ch * (1 + r) * scale);
-    topLeftCardPos = {center.x - W * scale / 2 + cw * scale / 2, center.y + H * scale / 2 - ch * scale / 2,
-                      center.z + cd * scale};
+    const TableLayout t = ChooseTableLayout(TableAsked(), TableScreenNow());
+    layoutColumns = t.columns;
+    layoutRows = t.rows;
+    layoutPlace = t.place;
+    cardsScale = t.cardsScale;
+    horizStep = t.horizStep;
+    vertStep = t.vertStep;
+    topLeftCardPos = t.topLeftCardPos;
 }
 
 platform::Rect GameMemory::FreeRoomOnScreen() const {
-    return BestRoom(cardBaseSize.x, cardBaseSize.y, relSpaceBtwCards, layoutColumns, layoutRows).rect;
+    TableRequest r;
+    r.cardBase = cardBaseSize;
+    r.relSpace = relSpaceBtwCards;
+    r.numCards = numCards;
+    return BestFreeRoom(r, layoutColumns, layoutRows, TableScreenNow());
 }
 
 platform::Rect GameMemory::TableOnScreen() const {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "game/Game.h"
+#include "game/TableLayout.h"
 #include "platform/Animation.h"
 #include "platform/Array.h"
 #include "platform/Math.h"
@@ -31,12 +32,12 @@ public:
     static constexpr int kMaxCards = 1000;
     static constexpr int kMaxColumns = 100;
 
-    // The field the table is fitted into, in world units around tableCenterPos; used when
-    // useFreeScreen is false.
+    // The field the table is fitted into, in world units around tableCenterPos.
     float fieldMaxWidth = 2.2f;
     float fieldMaxHeight = 1.9f;
-    // The table takes all the screen that the overlay leaves free (buttons, timer and
-    // instruction line), in either orientation, instead of the fixed field.
+    // Where the field would put cards off the screen, under the overlay's controls or too small
+    // for small fingers, the table takes the room the overlay leaves free instead, turned or
+    // regridded if it must be. Off: always the field and the chosen grid.
     bool useFreeScreen = true;
     // Gap between neighbouring cards, as a fraction of a card's width or height.
     float relSpaceBtwCards = 0.1f;
@@ -72,9 +73,11 @@ public:
 
     // The cards in placement order (rows from the top, columns from the left).
     const platform::Array<platform::Ref<CardMemory>>& Cards() const { return cards; }
-    // The grid as laid out for the current screen: upright screens swap rows and columns.
+    // The grid as laid out for the current screen: the chosen one where it serves, else turned
+    // or changed (see TableLayout.h).
     int LaidOutColumns() const { return layoutColumns; }
     int LaidOutRows() const { return layoutRows; }
+    TablePlace LaidOutPlace() const { return layoutPlace; }
     // The screen rectangle (GUI pixels) the table may take, and the one its cards cover.
     platform::Rect FreeRoomOnScreen() const;
     platform::Rect TableOnScreen() const;
@@ -95,9 +98,9 @@ protected:
 
 private:
     void LayOutTable();
-    void ChooseGrid();
     void FitCardsScaleIntoScreen();
-    void FitCardsScaleIntoField(float fieldWidth, float fieldHeight, platform::Vector3 center);
+    TableRequest TableAsked();
+    TableScreen TableScreenNow() const;
     void LayOutAssistants();
     platform::Vector3 GetCardBaseSize();
     void PlaceCards();
@@ -120,6 +123,7 @@ private:
 
     int numRows = 0;
     int layoutColumns = 0, layoutRows = 0;
+    TablePlace layoutPlace = TablePlace::Field;
     platform::Array<platform::Ref<CardMemory>> cards;
     platform::Ref<CardMemory> firstOpenedCard;
     float horizStep = 0, vertStep = 0;

@@ -50,7 +50,9 @@ void ExpectLaidOutForTheScreen(GameScene& g, int columns = -1) {
         EXPECT_EQ(g.game->LaidOutColumns(), columns);
     }
 
-    const Rect room = g.game->FreeRoomOnScreen();
+    // In the field the cards keep to the screen and the controls; in the free room, to the room.
+    const Rect room = g.game->LaidOutPlace() == TablePlace::Field ? Rect{0, 0, screen.x, screen.y - 64 * s}
+                                                                  : g.game->FreeRoomOnScreen();
     const Rect whole{0, 0, screen.x, screen.y};
     const Rect controls[] = {g.game->rectExitForTests(), g.game->rectBtnQForTests(), g.Timer()->rectForTests(),
                              bubble};
@@ -118,38 +120,55 @@ TEST(ScreenChange, LandscapeToPortraitAndBackInTheMiddleOfARoundThenTheRoundIsFi
     EXPECT_EQ(test::Errors(), 0);
 }
 
-TEST(ScreenChange, TheTableUsesTheRoomInBothOrientations) {
+// The grid the player chose (it is drawn on the level's button) in the scene's field wherever
+// that gives cards small fingers can hit; on screens where it does not, the same grid turned,
+// and only where even that fails, another grid.
+TEST(ScreenChange, TheChosenGridIsKeptWhereverItsCardsAreLargeEnough) {
+    using P = TablePlace;
     struct Case {
         int w, h, cards, columns;
-        float minWidthPx, minHeightPx;  // of one card
-        int laidOutColumns;             // -1: whichever gives the largest cards
+        int laidOutColumns;  // -1: whichever gives the largest cards
+        P place;
     } cases[] = {
-        {1280, 800, 6, 3, 210, 295, 3},  // a card about 215 x 300
-        {600, 1000, 12, 4, 0, 0, 3},     // upright: 3 wide, 4 high
-        {390, 844, 12, 4, 0, 0, 3},
-        {800, 480, 24, 6, 0, 0, -1},  // 6 x 4 would be too small here
-        {1200, 800, 24, 6, 0, 0, -1},
-        {1280, 800, 24, 6, 0, 0, -1},
-        {390, 844, 24, 6, 0, 0, 4},
-        {1920, 1080, 24, 6, 0, 0, -1},
-        {2048, 1536, 24, 6, 0, 0, 6},
+        {1280, 800, 6, 3, 3, P::Field},
+        {800, 480, 16, 4, 4, P::Field},  // four rows: cards 52 units tall
+        {800, 480, 20, 5, 5, P::Field},
+        {800, 480, 24, 6, 6, P::Field},
+        {1280, 800, 24, 6, 6, P::Field},
+        {1920, 1080, 24, 6, 6, P::Field},
+        {2048, 1536, 24, 6, 6, P::Field},
+        {800, 800, 48, 8, 8, P::Field},        // square: the field still clears the corners
+        {880, 800, 8, 4, 4, P::FreeRoom},      // the field's wide table would reach the help button
+        {800, 480, 30, 6, -1, P::LargestCards},  // five rows of six are too small in any room
+        {1280, 800, 48, 8, -1, P::LargestCards},
+        {600, 1000, 12, 4, 3, P::Turned},  // upright: the field runs off the sides
+        {390, 844, 12, 4, 3, P::Turned},
+        {390, 844, 16, 4, 4, P::Turned},
+        {390, 844, 24, 6, 4, P::Turned},
+        {390, 844, 48, 8, 6, P::Turned},
     };
     for (auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.cards << " cards at " << c.w << "x" << c.h);
+        SCOPED_TRACE(testing::Message() << c.cards << " cards in " << c.columns << " columns at " << c.w << "x" << c.h);
         SceneOptions o = GameScene::WithCounts(c.cards, c.columns);
         o.width = c.w;
         o.height = c.h;
         GameScene g(o);
         ASSERT_TRUE(g.game);
         ExpectLaidOutForTheScreen(g, c.laidOutColumns);
+        EXPECT_EQ(int(g.game->LaidOutPlace()), int(c.place));
         Rect r = CardOnScreen(g, g.Cards()[0]);
-        EXPECT_GE(r.width, c.minWidthPx);
-        EXPECT_GE(r.height, c.minHeightPx);
-        // Big enough for small fingers.
-        EXPECT_GE(r.width / GUIScale::Scale(), 48.f) << "card " << r.width << " px wide";
-        // The room is used: the table touches the room's edges in one direction.
-        Rect table = g.game->TableOnScreen(), room = g.game->FreeRoomOnScreen();
-        EXPECT_TRUE(std::abs(table.width - room.width) < 1 || std::abs(table.height - room.height) < 1)
-            << "table " << table.width << "x" << table.height << " in room " << room.width << "x" << room.height;
+        EXPECT_GE(r.height / GUIScale::Scale(), 48.f) << "card " << r.height << " px tall";
+        Rect table = g.game->TableOnScreen();
+        if (c.place == P::Field) {
+            // The field's own fit: filled in one direction, centred on the table's centre.
+            EXPECT_TRUE(std::abs(table.width - 2.2f * g.Cam()->Projection().pixelsPerUnit) < 1 ||
+                        std::abs(table.height - 1.6f * g.Cam()->Projection().pixelsPerUnit) < 1)
+                << "table " << table.width << "x" << table.height;
+        } else {
+            // The room is used: the table touches the room's edges in one direction.
+            Rect room = g.game->FreeRoomOnScreen();
+            EXPECT_TRUE(std::abs(table.width - room.width) < 1 || std::abs(table.height - room.height) < 1)
+                << "table " << table.width << "x" << table.height << " in room " << room.width << "x" << room.height;
+        }
     }
 }
