@@ -267,9 +267,10 @@ INSTANTIATE_TEST_SUITE_P(ScreenGeometry, EverySize, testing::ValuesIn(kSizes),
                              return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
                          });
 
-// Every table a child can choose up to 24 cards, as the difficulty screen offers them:
-// cards at least 48 reference units wide, for small fingers, and clear of the controls.
-TEST_P(EverySize, EveryTableUpTo24CardsHasCardsWideEnoughForSmallFingers) {
+// Every table a child can choose up to 24 cards, as the difficulty screen offers them: the
+// grid its button shows (turned a quarter turn at most), cards at least 48 reference units
+// tall, for small fingers, and clear of the controls.
+TEST_P(EverySize, EveryTableUpTo24CardsKeepsItsGridWithCardsLargeEnoughForSmallFingers) {
     sdltest::UseTestDrivers();
     const Size sz = GetParam();
     struct Table {
@@ -282,8 +283,13 @@ TEST_P(EverySize, EveryTableUpTo24CardsHasCardsWideEnoughForSmallFingers) {
         ASSERT_TRUE(OpenGame(l, t.cards, t.columns)) << where;
         const std::vector<Rect> cards = CardsOnScreen(l);
         ASSERT_EQ(cards.size(), size_t(t.cards)) << where;
-        const float units = cards[0].width / pairs::GUIScale::Scale();
-        if (units < 48) p.Add(where + ": cards " + std::to_string(units) + " units wide");
+        const float units = cards[0].height / pairs::GUIScale::Scale();
+        if (units < 48) p.Add(where + ": cards " + std::to_string(units) + " units tall");
+        auto* game = l.engine->FindObjectOfType<pairs::GameMemory>();
+        const int laidOut = game ? game->LaidOutColumns() : 0, rows = (t.cards + t.columns - 1) / t.columns;
+        if (laidOut != t.columns && laidOut != rows)
+            p.Add(where + ": " + std::to_string(laidOut) + " columns for a grid of " + std::to_string(t.columns) + " x " +
+                  std::to_string(rows));
         CheckLook(l, where.c_str(), p);
     }
     EXPECT_TRUE(p.list.empty()) << p.list.size() << " problems:\n" << Report(p);
