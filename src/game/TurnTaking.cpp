@@ -137,44 +137,61 @@ std::array<TurnTaking::Seat, 2> TurnTaking::Seats() const {
     const Game::Corners corners = Game::CornerControls();
     const float gap = 6 * s, most = 96 * s, least = 36 * s;
     std::array<Seat, 2> seats;
-    auto clear = [&](Rect r) {
-        // Below any corner control it would cover.
-        for (const Rect& c : {corners.exit, corners.timer, corners.help})
-            if (r.Overlaps(c)) r.y = std::max(r.y, c.yMax() + gap);
-        return r;
-    };
     if (screen.y <= screen.x) {
-        // Left and right of the table, the pile below the picture.
-        const float roomL = table.x - 2 * gap, roomR = screen.x - table.xMax() - 2 * gap;
+        // Left and right of the table, clear of the column of corner controls; the pile
+        // below the picture, the two together level with the table's middle.
+        float leftEdge = gap, rightEdge = screen.x - gap;
+        for (const Rect& c : {corners.exit, corners.timer, corners.help}) {
+            if (c.x + c.width * 0.5f < screen.x * 0.5f) leftEdge = std::max(leftEdge, c.xMax() + gap);
+            else rightEdge = std::min(rightEdge, c.x - gap);
+        }
+        const float roomL = table.x - gap - leftEdge, roomR = rightEdge - table.xMax() - gap;
         const float size = std::clamp(std::min({roomL, roomR, most}), least, most);
-        const float top = table.y + table.height * 0.5f - size;
-        Rect left{std::max(gap, table.x - gap - size - std::max(0.f, (roomL - size) * 0.5f)), top, size, size};
-        Rect right{std::min(screen.x - gap - size, table.xMax() + gap + std::max(0.f, (roomR - size) * 0.5f)), top, size, size};
-        left = clear(left);
-        right = clear(right);
-        const float pileW = std::max(size, std::min(roomR, roomL)) ;
-        seats[0] = {left, {left.x + (left.width - pileW) * 0.5f, left.yMax() + gap, pileW, size}, true};
-        seats[1] = {right, {right.x + (right.width - pileW) * 0.5f, right.yMax() + gap, pileW, size}, true};
+        const float pileH = size * 0.9f, block = size + gap + pileH;
+        const float top = std::clamp(table.y + (table.height - block) * 0.5f, gap, std::max(gap, screen.y - block - gap));
+        auto seatIn = [&](float from, float to) {
+            const float x = std::max(from, from + (to - from - size) * 0.5f);
+            const float pileW = std::max(size, to - from);
+            const Rect pic{x, top, size, size};
+            return Seat{pic, {x + (size - pileW) * 0.5f, pic.yMax() + gap, pileW, pileH}, true};
+        };
+        seats[0] = seatIn(leftEdge, table.x - gap);
+        seats[1] = seatIn(table.xMax() + gap, rightEdge);
+        seats[1].picture.x = std::min(seats[1].picture.x, screen.x - gap - size);
     } else {
-        // Above and below the table: the first player at the bottom, near the hands that hold
-        // the phone; the pile beside the picture.
+        // Above and below the table, the first player at the bottom, near the hands that
+        // hold the phone; each pile beside its picture. Where the table leaves no room below
+        // it, the bottom corners beside the instruction line take the picture and the pile.
         const Rect bubble = game ? game->InstructionBubble() : Rect{};
         const float bottomEdge = bubble.height > 0 ? bubble.y : screen.y;
-        const float roomT = table.y - 2 * gap, roomB = bottomEdge - table.yMax() - 2 * gap;
-        const float size = std::clamp(std::min({roomT, roomB, most}), least, most);
-        const float pileW = screen.x * 0.5f - size * 0.5f - 2 * gap;
-        Rect bottom{(screen.x - size) * 0.5f, table.yMax() + gap + std::max(0.f, (roomB - size) * 0.5f), size, size};
-        Rect top{(screen.x - size) * 0.5f, table.y - gap - size - std::max(0.f, (roomT - size) * 0.5f), size, size};
-        top.y = std::max(top.y, gap);
-        seats[0] = {bottom, {bottom.xMax() + gap, bottom.y, pileW, size}, true};
-        seats[1] = {top, {top.xMax() + gap, top.y, pileW, size}, true};
+        const float topRoom = table.y - 2 * gap, bottomRoom = bottomEdge - table.yMax() - 2 * gap;
+        const float right = corners.help.x > screen.x * 0.5f ? corners.help.x - gap : screen.x - gap;
+        {
+            const float size = std::clamp(std::min(topRoom, most), least, most);
+            const Rect pic{(screen.x - size) * 0.5f, std::max(gap, table.y - gap - size - std::max(0.f, (topRoom - size) * 0.5f)),
+                           size, size};
+            seats[1] = {pic, {pic.xMax() + gap, pic.y, std::max(size * 0.5f, right - pic.xMax() - gap), size}, true};
+        }
+        if (bottomRoom >= least || bubble.height <= 0) {
+            const float size = std::clamp(std::min(bottomRoom, most), least, most);
+            const Rect pic{(screen.x - size) * 0.5f, table.yMax() + gap + std::max(0.f, (bottomRoom - size) * 0.5f), size, size};
+            seats[0] = {pic, {pic.xMax() + gap, pic.y, std::max(size * 0.5f, screen.x - gap - pic.xMax() - gap), size}, true};
+        } else {
+            // The bottom-left corner, at the instruction line's tail, the pile along the
+            // screen's bottom edge below the line's text.
+            const float size = least;
+            const Rect pic{gap, screen.y - gap - size, size, size};
+            const float cardH = size * 0.7f;
+            seats[0] = {pic, {pic.xMax() + gap, screen.y - gap - cardH, screen.x - pic.xMax() - 3 * gap, cardH / 0.45f}, true};
+        }
     }
     return seats;
 }
 
 Rect TurnTaking::PileCard(const Seat& seat, int i) const {
     // Small cards overlapping like a fanned pile, in rows as wide as the pile's room.
-    const float h = std::min(seat.pile.height * 0.45f, seat.picture.height * 0.45f), w = h * 5.f / 7.f;
+    const float h = std::min(seat.pile.height * 0.45f, std::max(seat.picture.height, 48 * GUIScale::Scale()) * 0.45f);
+    const float w = h * 5.f / 7.f;
     const float step = w * 0.55f;
     const int perRow = std::max(1, int((seat.pile.width - w) / step) + 1);
     const int row = i / perRow, col = i % perRow;
