@@ -8,6 +8,8 @@ PACKAGES=(
   nlohmann-json3-dev libpugixml-dev libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libvorbis-dev
+  # Right-to-left lines in their order; the text tests shape with HarfBuzz directly.
+  libfribidi-dev libharfbuzz-dev libfreetype-dev
   fonts-sil-andika fonts-noto-core fonts-droid-fallback fonts-wqy-microhei
   nodejs npm python3
   espeak-ng vorbis-tools librsvg2-bin

@@ -198,6 +198,22 @@ TEST(GUIUtils, AlignmentSwapsSidesForTheDirectionAndKeepsCentres) {
     EXPECT_EQ(StyleOf(CustomStyle::HEADER).alignment, A::MiddleLeft);
     EXPECT_EQ(StyleOf(CustomStyle::BTN_1_1).alignment, A::LowerLeft);
     EXPECT_EQ(StyleOf(CustomStyle::LABEL_CENTERED).alignment, A::MiddleCenter);
+
+    // A right-to-left language turns them to the right, and a switch back restores them.
+    for (const char* code : {"AR", "HE", "FA", "UR"}) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(t.engine->localization().SetLanguage(code));
+        GUIUtils::AdjustFontAlignmentForCurLanguage();
+        EXPECT_EQ(StyleOf(CustomStyle::LABEL).alignment, A::UpperRight);
+        EXPECT_EQ(StyleOf(CustomStyle::HEADER).alignment, A::MiddleRight);
+        EXPECT_EQ(StyleOf(CustomStyle::BTN_1_1).alignment, A::LowerRight);
+        EXPECT_EQ(StyleOf(CustomStyle::LABEL_CENTERED).alignment, A::MiddleCenter);
+        ASSERT_TRUE(t.engine->localization().SetLanguage("EN"));
+        GUIUtils::AdjustFontAlignmentForCurLanguage();
+        EXPECT_EQ(StyleOf(CustomStyle::LABEL).alignment, A::UpperLeft);
+        EXPECT_EQ(StyleOf(CustomStyle::HEADER).alignment, A::MiddleLeft);
+        EXPECT_EQ(StyleOf(CustomStyle::BTN_1_1).alignment, A::LowerLeft);
+    }
 }
 
 TEST(GUIUtils, ShadesAreDrawnFirstInTheSameRectangleOnlyWhereSwitchedOn) {

@@ -6,11 +6,15 @@
 #include <filesystem>
 
 #include "platform/Log.h"
+#include "platform/backends/sdl/SdlBidi.h"
 #include "platform/backends/sdl/SdlDetail.h"
 
 namespace platform::sdl {
 namespace {
 Uint8 ToByte(float v) { return Uint8(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+// Direction is a setting of the shared font object: set before every measure and render.
+void SetDirection(TTF_Font* f, bool rtl) { TTF_SetFontDirection(f, rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR); }
 
 template <class L>
 auto* Find(L& lru, const std::string& key) {
@@ -101,7 +105,7 @@ void TextEngine::NoteMissing(char32_t c) {
     Log::Warning(std::string("No font can draw the character ") + code + " (" + glyph + ")");
 }
 
-std::vector<TextRun> TextEngine::Segment(const std::u32string& line, bool bold, int size) {
+std::vector<TextRun> TextEngine::Segment(const std::u32string& line, bool bold, int size, bool rtl) {
     const int first = bold ? int(regularCount_) : 0;
     const int last = bold ? int(faces_.size()) : int(regularCount_);
     int fallback = -1;
@@ -116,7 +120,9 @@ std::vector<TextRun> TextEngine::Segment(const std::u32string& line, bool bold, 
         TextRun r;
         r.utf8 = std::move(buf);
         r.face = cur;
+        r.rtl = rtl;
         TTF_Font* f = Font(cur, size);
+        SetDirection(f, rtl);
         TTF_SizeUTF8(f, r.utf8.c_str(), &r.width, &r.height);
         r.height = TTF_FontHeight(f);
         r.ascent = TTF_FontAscent(f);
@@ -163,12 +169,21 @@ std::vector<TextRun> TextEngine::Segment(const std::u32string& line, bool bold, 
         }
     }
     flush();
+    // Font runs of a right-to-left piece are drawn from its end backwards.
+    if (rtl) std::reverse(runs.begin(), runs.end());
     return runs;
 }
 
-TextLine TextEngine::MakeLine(const std::u32string& text, bool bold, int size) {
+TextLine TextEngine::MakeLine(const std::u32string& text, bool bold, int size, int paragraphLevel) {
     TextLine line;
-    line.runs = Segment(text, bold, size);
+    if (paragraphLevel < 0) {
+        line.runs = Segment(text, bold, size);
+    } else {
+        for (const BidiRun& b : VisualRuns(text, paragraphLevel)) {
+            auto piece = Segment(text.substr(b.start, b.length), bold, size, b.RightToLeft());
+            line.runs.insert(line.runs.end(), std::make_move_iterator(piece.begin()), std::make_move_iterator(piece.end()));
+        }
+    }
     int descent = 0, skip = 0;
     for (auto& r : line.runs) {
         line.width += r.width;
@@ -208,11 +223,15 @@ const TextLayout& TextEngine::Layout(const std::string& utf8, int fontSize, bool
     for (size_t start = 0;;) {
         size_t nl = all.find(U'\n', start);
         std::u32string para = all.substr(start, nl == std::u32string::npos ? std::u32string::npos : nl - start);
+        // Lines are broken in reading order, then each is put in the order it is drawn.
+        const int level = HasRightToLeft(para) ? ParagraphLevel(para) : -1;
         std::vector<std::u32string> lines;
-        if (wrapWidth > 0) lines = WrapParagraph(para, wrapWidth, width);
+        if (wrapWidth > 0 && level >= 0)
+            lines = WrapParagraph(para, wrapWidth, [&](const std::u32string& s) { return float(MakeLine(s, bold, size, level).width); });
+        else if (wrapWidth > 0) lines = WrapParagraph(para, wrapWidth, width);
         else lines.push_back(std::move(para));
         for (auto& l : lines) {
-            layout.lines.push_back(MakeLine(l, bold, size));
+            layout.lines.push_back(MakeLine(l, bold, size, level));
             layout.width = std::max(layout.width, layout.lines.back().width);
             layout.height += layout.lines.back().height;
         }
@@ -231,7 +250,8 @@ const TextLayout& TextEngine::Layout(const std::string& utf8, int fontSize, bool
 
 SDL_Texture* TextEngine::RunTexture(const TextRun& run, int size, SDL_Color color, int& w, int& h) {
     char tail[48];
-    std::snprintf(tail, sizeof tail, "\x1f%d:%d:%02x%02x%02x", run.face, size, color.r, color.g, color.b);
+    std::snprintf(tail, sizeof tail, "\x1f%d:%d:%c%02x%02x%02x", run.face, size, run.rtl ? 'r' : 'l', color.r, color.g,
+                  color.b);
     std::string key = run.utf8 + tail;
     if (auto* hit = Find(runs_, key)) {
         w = hit->w;
@@ -239,6 +259,7 @@ SDL_Texture* TextEngine::RunTexture(const TextRun& run, int size, SDL_Color colo
         return hit->texture;
     }
     TTF_Font* font = Font(run.face, size);
+    if (font) SetDirection(font, run.rtl);
     SDL_Surface* s = font ? TTF_RenderUTF8_Blended(font, run.utf8.c_str(), color) : nullptr;
     if (!s) return nullptr;
     RunTex r;

@@ -1,7 +1,8 @@
 #pragma once
 // Text for the SDL backend. SDL2_ttf shapes with HarfBuzz but has no font fallback, so each
 // line is cut into runs of characters one font of the chain covers, the font picked per
-// character. Measuring and drawing share one layout, cached, and drawn runs are kept as
+// character. A line with right-to-left letters is first cut into runs of one direction and
+// put in visual order (SdlBidi.h); each run is shaped in its own direction. Measuring and drawing share one layout, cached, and drawn runs are kept as
 // textures in a bounded cache, so a steady screen renders no text.
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -29,12 +30,13 @@ struct FontFace {
 std::vector<FontFace> DefaultFontChain(bool bold);
 
 struct TextRun {
-    std::string utf8;
+    std::string utf8;  // logical order; HarfBuzz turns a right-to-left run around
     int face = 0;
     int width = 0, height = 0, ascent = 0;
+    bool rtl = false;
 };
 struct TextLine {
-    std::vector<TextRun> runs;
+    std::vector<TextRun> runs;  // from left to right as drawn
     int width = 0, height = 0, ascent = 0;
 };
 struct TextLayout {
@@ -62,8 +64,9 @@ public:
 private:
     TTF_Font* Font(int face, int size);
     bool Provides(int face, int size, char32_t c);
-    std::vector<TextRun> Segment(const std::u32string& line, bool bold, int size);
-    TextLine MakeLine(const std::u32string& line, bool bold, int size);
+    std::vector<TextRun> Segment(const std::u32string& line, bool bold, int size, bool rtl = false);
+    // paragraphLevel < 0: the paragraph has no right-to-left letter, no reordering to do.
+    TextLine MakeLine(const std::u32string& line, bool bold, int size, int paragraphLevel = -1);
     void NoteMissing(char32_t c);
     SDL_Texture* RunTexture(const TextRun& run, int size, SDL_Color color, int& w, int& h);
 
