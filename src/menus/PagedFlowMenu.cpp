@@ -91,10 +91,9 @@ void PagedFlowMenu::LayOut() {
 
     float pageWidth = fButtonWidth * columns + fSpaceBetweenColumns * (columns - 1);
     float pageHeight = fButtonHeight * rows + fSpaceBetweenRows * (rows - 1);
-    // The neighbouring pages wait beyond the screen's edges until a finger brings them in;
-    // a glimpse of half a button at the edge looks like a fault.
-    fSpaceBetweenPages = spaceBtwPages * s;
-    if (keepPagesOnScreen) fSpaceBetweenPages = std::max(fSpaceBetweenPages, (screen.x - pageWidth) * 0.5f);
+    // A smaller page keeps its proportions, gap to its neighbours included: they stay in view
+    // beside it, telling that there is more to swipe to.
+    fSpaceBetweenPages = spaceBtwPages * s * fit;
     rectPageInFocus = {(screen.x - pageWidth) * 0.5f, (reserved + screen.y) * 0.5f - pageHeight * 0.5f, pageWidth,
                        pageHeight};
     row.LayOut(pageWidth, fSpaceBetweenPages, nPages);

@@ -40,9 +40,8 @@ public:
     // Screen pixels (not scaled) at the top that the page is centred below.
     float reservedOnTop = 0;
     bool centerPageIfNotFull = false;
-    // The page in focus is made smaller where it would not fit between the close button,
-    // the dots and the screen's sides, and the neighbouring pages wait beyond the screen's
-    // edges until a finger brings them in.
+    // The page in focus, with its gaps, is made smaller where it would not fit between the
+    // close button, the dots and the screen's sides; its neighbours stay beside it.
     bool keepPagesOnScreen = true;
 
     // The row glides to the page in focus when no finger is down.

@@ -150,6 +150,31 @@ TEST(PagedFlowMenu, LaysPagesOutOnTheScreenAndCentresPartlyFilledPages) {
     }
 }
 
+// A page too tall for the screen (the defaults' 811 px on a 768 px screen) is drawn smaller,
+// between the close button and the dots, and keeps its proportions, its gap to the next page
+// included: the neighbour is in view beside it.
+TEST(PagedFlowMenu, APageTooLargeForTheScreenShrinksWithItsNeighboursStillInView) {
+    MenuSettings kept;
+    kept.keepPagesOnScreen = true;
+    MenuEngine m(1152, 768);
+    AddMenu(m, 8, kept);
+    m.Frames(1);
+    auto* menu = m.Find<ProbeMenu>();
+    const float s = 2.4f;  // 1152 / 480
+    const Rect page = menu->RectPageInFocus();
+    ASSERT_LT(page.height, 338 * s) << "as set, the page would be 811 px tall";
+    const float fit = page.height / (338 * s);
+    EXPECT_NEAR(page.width, 238 * s * fit, 0.5f) << "the page keeps its proportions";
+    EXPECT_GE(page.y, 52 * s - 0.5f) << "below the close button";
+    EXPECT_LE(page.yMax(), 768 - 32 * s + 0.5f) << "above the dots";
+
+    auto drawn = DrawnButtons(m);
+    ASSERT_TRUE(drawn.count(4)) << "the next page is drawn";
+    // The next page begins one page gap, shrunk as the page is, after this one, on the screen.
+    EXPECT_NEAR(drawn[4].x, page.xMax() + 24 * s * fit, 0.5f);
+    EXPECT_LT(drawn[4].x, 1152.f) << "the neighbour is in view";
+}
+
 TEST(PagedFlowMenu, DrawsOnlyThePageInFocusAndItsNeighbours) {
     struct Case {
         int focus;

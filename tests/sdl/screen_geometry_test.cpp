@@ -108,11 +108,19 @@ void CheckLook(Look& l, const char* screen, Problems& p) {
     auto offScreen = [&](const Rect& r) {
         return r.xMax() <= kSlack || r.x >= size.x - kSlack || r.yMax() <= kSlack || r.y >= size.y - kSlack;
     };
+    // A paged menu shows its neighbouring pages beside the page in focus, cut by the screen's
+    // sides; any other control partly out is a fault.
+    Rect pageInFocus;
+    if (auto menus = l.engine->FindObjectsOfType(platform::TypeOf<pairs::PagedFlowMenu>()); !menus.empty())
+        pageInFocus = static_cast<pairs::PagedFlowMenu*>(menus[0])->RectPageInFocus();
+    auto onNeighbourPage = [&](const Rect& r) {
+        return pageInFocus.width > 0 && (r.xMax() <= pageInFocus.x + kSlack || r.x >= pageInFocus.xMax() - kSlack) &&
+               r.y >= pageInFocus.y - kSlack && r.yMax() <= pageInFocus.yMax() + kSlack;
+    };
     for (size_t i = 0; i < controls.size(); ++i) {
         const Rect& r = controls[i];
-        // A menu's neighbouring pages wait beyond the edges; a control partly out is a fault.
         if (offScreen(r)) continue;
-        if (r.x < -kSlack || r.y < -kSlack || r.xMax() > size.x + kSlack || r.yMax() > size.y + kSlack)
+        if (!(i < guiControls && onNeighbourPage(r)) && (r.x < -kSlack || r.y < -kSlack || r.xMax() > size.x + kSlack || r.yMax() > size.y + kSlack))
             p.Add(std::string(screen) + ": control " + Str(r) + " is partly off the screen");
         for (size_t j = i + 1; j < controls.size(); ++j) {
             const Rect& o = controls[j];
