@@ -1,6 +1,11 @@
 // Rasterised pictures kept between runs: a second backend draws the same pixels from the
 // cache without rasterising; a changed picture, another size or a damaged entry rasterise again.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -181,6 +186,113 @@ TEST_F(RasterCacheTest, PruningDropsTheLeastRecentlyUsed) {
     c.Prune(100 * entryBytes);
     EXPECT_EQ(Entries(cache).size(), 2u) << "under the limit nothing goes";
     RasterCache(dir / "absent").Prune(0);  // no folder: nothing to do, no failure
+}
+
+// Whatever else is found under an entry's name is not read (a FIFO must not hang the start, a
+// link must not lead outside the cache) and goes, with one line, so that the picture can be
+// stored there again.
+TEST_F(RasterCacheTest, SomethingElseUnderAnEntrysNameIsRemoved) {
+    RasterCache c(cache);
+    fs::create_directories(cache);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(s);
+    // A good entry kept outside the cache, for the link to point at.
+    RasterCache elsewhere(dir / "elsewhere");
+    elsewhere.Store(7, 10, 10, s);
+    const fs::path outside = elsewhere.EntryPath(7, 10, 10);
+    ASSERT_TRUE(fs::is_regular_file(outside));
+    const auto outsideBytes = fs::file_size(outside);
+
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> plant;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a FIFO"},
+        {"a folder with a file in it",
+         [](const fs::path& p) {
+             fs::create_directories(p);
+             WriteFile(p / "inside", "x");
+         },
+         "a folder"},
+        {"a link to an entry outside the cache", [&](const fs::path& p) { fs::create_symlink(outside, p); }, "a link"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const fs::path entry = c.EntryPath(7, 10, 10);
+        k.plant(entry);
+        platform::Log::ClearCapture();
+        EXPECT_EQ(c.Find(7, 10, 10), nullptr) << "not a cached picture";
+        EXPECT_EQ(platform::Log::CountContaining(k.logged, platform::LogLevel::Warning), 1);
+        std::error_code ec;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(entry, ec))) << "removed";
+        // The picture can be kept there again.
+        c.Store(7, 10, 10, s);
+        SDL_Surface* hit = c.Find(7, 10, 10);
+        EXPECT_TRUE(hit);
+        if (hit) SDL_FreeSurface(hit);
+        fs::remove(entry);
+    }
+    EXPECT_TRUE(fs::is_regular_file(outside)) << "the link's target is left alone";
+    EXPECT_EQ(fs::file_size(outside), outsideBytes);
+    SDL_FreeSurface(s);
+}
+
+// A header is checked against the file's length before anything is allocated: a short file
+// claiming the largest picture must not cost a gigabyte.
+TEST_F(RasterCacheTest, AHeaderClaimingMoreThanTheFileHoldsAllocatesNothing) {
+    RasterCache c(cache);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(s);
+    c.Store(9, 10, 10, s);
+    SDL_FreeSurface(s);
+    const fs::path entry = c.EntryPath(9, 10, 10);
+    std::ifstream in(entry, std::ios::binary);
+    std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    in.close();
+    // The header's layout: magic, hash, asked size, then width, height and pitch.
+    const uint32_t side = 16384, pitch = side * 4;
+    ASSERT_GT(bytes.size(), 40u);
+    std::memcpy(&bytes[24], &side, 4);
+    std::memcpy(&bytes[28], &side, 4);
+    std::memcpy(&bytes[32], &pitch, 4);
+    WriteFile(entry, bytes);
+
+    rusage before{}, after{};
+    ::getrusage(RUSAGE_SELF, &before);
+    EXPECT_EQ(c.Find(9, 10, 10), nullptr);
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 64L * 1024) << "peak grew by " << (after.ru_maxrss - before.ru_maxrss)
+                                                               << " KiB";
+    EXPECT_FALSE(fs::exists(entry)) << "the damaged entry is deleted";
+}
+
+// Links planted at every temporary name an entry could be written to are never followed:
+// the file they point at stays as it was and every entry is a file of the cache's own.
+TEST_F(RasterCacheTest, LinksAtTemporaryNamesAreNotFollowed) {
+    RasterCache c(cache);
+    fs::create_directories(cache);
+    const fs::path victim = dir / "victim.txt";
+    WriteFile(victim, "keep me");
+    for (uint64_t key = 0; key < 4; ++key) {
+        const std::string entry = c.EntryPath(key, 10, 10).string();
+        for (int n = 0; n < 400; ++n)
+            fs::create_symlink(victim, entry + "." + std::to_string(::getpid()) + "." + std::to_string(n) + ".tmp");
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_ARGB8888);
+    ASSERT_TRUE(s);
+    for (uint64_t key = 0; key < 4; ++key) c.Store(key, 10, 10, s);
+    SDL_FreeSurface(s);
+    std::ifstream in(victim, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep me");
+    for (uint64_t key = 0; key < 4; ++key) {
+        SCOPED_TRACE(key);
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.EntryPath(key, 10, 10))));
+        SDL_Surface* hit = c.Find(key, 10, 10);
+        EXPECT_TRUE(hit);
+        if (hit) SDL_FreeSurface(hit);
+    }
 }
 
 }  // namespace

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+#include "platform/Log.h"
 
 namespace platform::sdl {
 namespace {
@@ -74,17 +77,44 @@ std::filesystem::path RasterCache::EntryPath(uint64_t contentHash, int width, in
     return folder_ / name;
 }
 
+// Something else under an entry's name (a folder, a FIFO, a link) would stop that picture from
+// ever being stored again: it goes, with one line saying so.
+void RasterCache::RemoveStranger(const std::filesystem::path& path, const char* what) const {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);  // a link is removed, not followed
+    Log::Warning("Raster cache: " + path.string() + " is " + what + ", not a cached picture; " +
+                 (ec ? "it could not be removed (" + ec.message() + ")" : std::string("removed")));
+}
+
 SDL_Surface* RasterCache::Find(uint64_t contentHash, int width, int height) const {
     if (!enabled()) return nullptr;
     auto path = EntryPath(contentHash, width, height);
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    // Without blocking and without following a link: a FIFO there must not hang the start, and a
+    // link must not make the game read (or later touch) a file outside the cache.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP) RemoveStranger(path, "a link");
+        else if (errno == ENXIO) RemoveStranger(path, "a socket");
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        RemoveStranger(path, S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a FIFO" : "not a regular file");
+        return nullptr;
+    }
     Header h{};
     SDL_Surface* s = nullptr;
     bool ok = ReadAll(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, 8) == 0 && h.contentHash == contentHash &&
               int(h.askedWidth) == width && int(h.askedHeight) == height && h.width > 0 && h.height > 0 &&
               h.width <= kMaxSide && h.height <= kMaxSide && h.pitch >= h.width * 4 && h.pitch <= h.width * 4 + 64 &&
-              SDL_BITSPERPIXEL(h.format) == 32;
+              SDL_BITSPERPIXEL(h.format) == 32 &&
+              // The file holds exactly the pixels its header promises, before any of them is allocated.
+              uint64_t(st.st_size) == sizeof h + uint64_t(h.pitch) * h.height;
     if (ok) {
         s = SDL_CreateRGBSurfaceWithFormat(0, int(h.width), int(h.height), 32, h.format);
         ok = s && s->pitch == int(h.pitch) && ReadAll(fd, s->pixels, size_t(h.pitch) * h.height);
@@ -94,6 +124,7 @@ SDL_Surface* RasterCache::Find(uint64_t contentHash, int width, int height) cons
                  Mix(static_cast<const unsigned char*>(s->pixels), size_t(h.pitch) * h.height, contentHash) == h.pixelSum;
         }
     }
+    if (ok) ::futimens(fd, nullptr);  // used now: pruned last
     ::close(fd);
     if (!ok) {
         if (s) SDL_FreeSurface(s);
@@ -101,7 +132,6 @@ SDL_Surface* RasterCache::Find(uint64_t contentHash, int width, int height) cons
         std::filesystem::remove(path, ec);  // damaged: drawn again and stored afresh
         return nullptr;
     }
-    ::utimensat(AT_FDCWD, path.c_str(), nullptr, 0);  // used now: pruned last
     return s;
 }
 
@@ -137,10 +167,7 @@ void RasterCache::Store(uint64_t contentHash, int askedWidth, int askedHeight, c
     if (!enabled() || !s || s->format->BitsPerPixel != 32 || askedWidth <= 0 || askedHeight <= 0) return;
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
-    static std::atomic<uint64_t> serial{0};
     auto path = EntryPath(contentHash, askedWidth, askedHeight);
-    auto tmp = path;
-    tmp += "." + std::to_string(::getpid()) + "." + std::to_string(serial++) + ".tmp";
     Header h{};
     std::memcpy(h.magic, kMagic, 8);
     h.contentHash = contentHash;
@@ -152,7 +179,9 @@ void RasterCache::Store(uint64_t contentHash, int askedWidth, int askedHeight, c
     h.format = s->format->format;
     size_t bytes = size_t(s->pitch) * size_t(s->h);
     h.pixelSum = Mix(static_cast<const unsigned char*>(s->pixels), bytes, contentHash);
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A new file of a name no one can have planted a link at (made with O_EXCL, never followed).
+    std::string tmp = path.string() + ".XXXXXX.tmp";
+    int fd = ::mkostemps(tmp.data(), 4, O_CLOEXEC);
     if (fd < 0) return;
     bool ok = WriteAll(fd, &h, sizeof h) && WriteAll(fd, s->pixels, bytes);
     ok = ::close(fd) == 0 && ok;

@@ -28,7 +28,7 @@ public:
 
     // The raster that was asked for at this size (the caller frees it; it may be a pixel
     // smaller, as the loader keeps the picture's shape), or null on a miss. A damaged entry
-    // is deleted.
+    // is deleted, and so is anything else found under its name (a folder, a FIFO, a link).
     SDL_Surface* Find(uint64_t contentHash, int width, int height) const;
     // Stores the raster that came out when this size was asked for; failures only mean a
     // miss next time.
@@ -41,6 +41,7 @@ public:
     static constexpr uint64_t kDefaultMaxBytes = 256ull << 20;
 
 private:
+    void RemoveStranger(const std::filesystem::path& path, const char* what) const;
     std::filesystem::path folder_;
 };
 
