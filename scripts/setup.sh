@@ -15,6 +15,8 @@ PACKAGES=(
   espeak-ng vorbis-tools librsvg2-bin
   # The desktop package and its checks.
   help2man desktop-file-utils appstream lintian
+  # The installed copy's folder checks: a user database of the test's own (no real home touched).
+  libnss-wrapper
   # The browser build and its test: compiler, headless browser, font cutting.
   emscripten chromium fonttools
 )

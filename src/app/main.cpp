@@ -1,5 +1,7 @@
 // castle-pairs: the game in a desktop window, or in a browser page (the web build).
+#include <pwd.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -64,29 +66,52 @@ int Fail(const std::string& msg) {
     return 2;
 }
 
-std::filesystem::path DefaultCacheDir() {
-    if (const char* x = std::getenv("XDG_CACHE_HOME"); x && *x == '/') return std::filesystem::path(x) / "castle-pairs";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".cache" / "castle-pairs";
+// The user's home: $HOME when it is an absolute path, else the user database's entry. Never a
+// folder shared with other users: without a home there is none.
+std::filesystem::path HomeDir() {
+    if (const char* h = std::getenv("HOME"); h && *h == '/') return h;
+    std::vector<char> buf(16384);
+    passwd pw{}, *found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+        return found->pw_dir;
     return {};
 }
 
-std::filesystem::path DefaultDataDir() {
-    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::filesystem::path(x) / "castle-pairs";
-    if (const char* h = std::getenv("HOME"); h && *h) return std::filesystem::path(h) / ".local" / "share" / "castle-pairs";
-    return std::filesystem::temp_directory_path() / "castle-pairs";
+// An XDG folder variable counts only when it holds an absolute path; a relative one is ignored,
+// as the XDG rules say.
+std::filesystem::path XdgDir(const char* variable, const char* underHome) {
+    if (const char* x = std::getenv(variable); x && *x == '/') return std::filesystem::path(x) / "castle-pairs";
+    auto home = HomeDir();
+    return home.empty() ? home : home / underHome / "castle-pairs";
 }
 
+std::filesystem::path DefaultCacheDir() { return XdgDir("XDG_CACHE_HOME", ".cache"); }
+
+std::filesystem::path DefaultDataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
+
 // Where the assets are: an installed copy keeps them in ../share/castle-pairs beside its bin
-// folder, wherever the prefix was moved; a program run from its build folder finds none there
-// and uses the source tree's assets and the build's generated ones.
-std::vector<std::filesystem::path> DefaultAssetDirs() {
+// folder, wherever the prefix was moved; only the program in its own build folder uses the
+// source tree's assets and the build's generated ones. An installed copy whose folder is missing
+// says so, rather than reaching for the build machine's paths. Empty, with the message in
+// missing, when there is no asset folder.
+std::vector<std::filesystem::path> DefaultAssetDirs([[maybe_unused]] std::string& missing) {
+#ifdef __EMSCRIPTEN__
+    return {PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};  // packed into the page's file system
+#else
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        auto share = exe.parent_path().parent_path() / "share" / "castle-pairs";
-        if (std::filesystem::is_directory(share / "scenes", ec)) return {share};
+    if (ec || std::filesystem::equivalent(exe.parent_path(), PAIRS_BUILD_DIR, ec)) return {PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};
+    auto share = exe.parent_path().parent_path() / "share" / "castle-pairs";
+    for (const char* sub : {"", "scenes"}) {
+        auto dir = share / sub;
+        if (!std::filesystem::is_directory(dir, ec)) {
+            missing = "the game's asset folder " + dir.lexically_normal().string() + " is missing (reinstall the game)";
+            return {};
+        }
     }
-    return {PAIRS_ASSETS_DIR, PAIRS_GENERATED_DIR};
+    return {share};
+#endif
 }
 
 // Parses the flags; returns an exit status to stop with, or nothing to go on.
@@ -203,11 +228,15 @@ std::optional<int> Game::Start() {
 
     platform::EngineOptions eo;
     if (!o.assets.empty()) eo.assetDirs.push_back(o.assets);
-    for (auto& dir : DefaultAssetDirs()) eo.assetDirs.push_back(dir);
+    std::string missing;
+    auto assetDirs = DefaultAssetDirs(missing);
+    if (assetDirs.empty()) return Fail(missing);
+    for (auto& dir : assetDirs) eo.assetDirs.push_back(dir);
     std::string from;
     for (auto& dir : eo.assetDirs) from += (from.empty() ? "" : ", ") + dir.string();
     platform::Log::Info("Assets from " + from);
     eo.dataDir = o.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(o.dataDir);
+    if (eo.dataDir.empty()) return Fail("there is no home folder to keep the preferences in; give one with --data-dir DIR");
     eo.seed = o.seed;
     // The launch counter changes on every start: its write (and fsync) must not hold up the
     // first frame.
