@@ -5,13 +5,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <condition_variable>
 #include <cstring>
-#include <system_error>
+#include <mutex>
 #include <nlohmann/json.hpp>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "platform/Files.h"
 #include "platform/JsonText.h"
@@ -56,25 +60,39 @@ bool IsStorable(const std::string& key, const std::string* text) {
 }
 
 // Held while the file is read and replaced, so that two copies of the game on one data
-// folder take turns. A lock that can't be had within a few seconds is given up on: a
-// write without it is better than a game that hangs.
+// folder take turns. A lock that can't be had within a short time is given up on: a write
+// without it is better than one that never happens.
 class FileLock {
 public:
-    explicit FileLock(const std::filesystem::path& file) {
+    FileLock(const std::filesystem::path& file, const std::atomic<bool>* hurry, std::atomic<bool>* warned) {
         auto lockFile = file;
         lockFile += ".lock";
         fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
         if (fd_ < 0) return;
-        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(Prefs::kLockPatienceMs);
         while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until) {
-                Log::Warning("Preferences: " + lockFile.string() + " could not be locked; writing without the lock");
+            if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until ||
+                (hurry && hurry->load())) {
+                if (!warned || !warned->exchange(true))
+                    Log::Warning("Preferences: " + lockFile.string() +
+                                 " is held by another program; writing without the lock");
                 ::close(fd_);
                 fd_ = -1;
                 return;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+    }
+    // Only if no one holds it now.
+    static int TryNow(const std::filesystem::path& file) {
+        auto lockFile = file;
+        lockFile += ".lock";
+        int fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            ::close(fd);
+            fd = -1;
+        }
+        return fd;
     }
     ~FileLock() {
         if (fd_ >= 0) ::close(fd_);  // closing releases the lock
@@ -86,11 +104,115 @@ private:
     int fd_ = -1;
 };
 
+// The temporary files of writes that were killed before their rename (".prefs.json.XXXXXX", as
+// Files::WriteAllText names them). Removed only while the lock is free: a copy that is writing
+// holds it.
+void RemoveLeftovers(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(file.parent_path(), ec)) return;
+    int lock = FileLock::TryNow(file);
+    if (lock < 0) return;
+    const std::string prefix = "." + file.filename().string().substr(0, 200) + ".";
+    int removed = 0;
+    for (auto it = std::filesystem::directory_iterator(file.parent_path(), ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+        bool random = true;
+        for (size_t i = prefix.size(); i < name.size(); ++i) random = random && std::isalnum((unsigned char)name[i]);
+        std::error_code e2;
+        auto st = it->symlink_status(e2);
+        if (!random || e2 || (st.type() != std::filesystem::file_type::regular && st.type() != std::filesystem::file_type::symlink))
+            continue;
+        if (std::filesystem::remove(it->path(), e2)) ++removed;
+    }
+    ::close(lock);
+    if (removed)
+        Log::Info("Preferences: removed " + std::to_string(removed) + " unfinished write" + (removed > 1 ? "s" : "") +
+                  " left by a copy that was stopped");
+}
+
 }  // namespace
 
-Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) { values_ = Load(file_, false); }
+// One thread that writes the store's changes in order. Changes handed over while a write is
+// under way wait in next_, later ones merged in, and go out together.
+struct Prefs::Writer {
+    explicit Writer(std::filesystem::path f, std::atomic<bool>* warned) : file(std::move(f)), warned(warned) {
+        thread = std::thread([this] { Run(); });
+    }
+    ~Writer() {
+        {
+            std::lock_guard l(m);
+            stop = true;
+        }
+        cv.notify_all();
+        thread.join();
+    }
+    void Hand(Changes c) {
+        {
+            std::lock_guard l(m);
+            if (!next || c.cleared) {
+                next = std::move(c);
+            } else {
+                for (auto& [k, v] : c.keys) next->keys[k] = std::move(v);
+                next->serial = c.serial;
+            }
+        }
+        cv.notify_all();
+    }
+    std::vector<Written> TakeDone() {
+        std::lock_guard l(m);
+        return std::exchange(done, {});
+    }
+    // Until every change handed over is written; a wait for the lock ends at once.
+    void WaitIdle() {
+        hurry = true;
+        std::unique_lock l(m);
+        cv.wait(l, [&] { return !busy && !next; });
+        hurry = false;
+    }
 
-Prefs::~Prefs() { Flush(); }
+    void Run() {
+        for (;;) {
+            Changes c;
+            {
+                std::unique_lock l(m);
+                cv.wait(l, [&] { return stop || next; });
+                if (!next) return;
+                c = std::move(*next);
+                next.reset();
+                busy = true;
+            }
+            Outcome o = WriteChanges(file, c, {&hurry, warned});
+            {
+                std::lock_guard l(m);
+                done.push_back({std::move(o), std::move(c)});
+                busy = false;
+            }
+            cv.notify_all();
+        }
+    }
+
+    const std::filesystem::path file;
+    std::atomic<bool>* const warned;
+    std::atomic<bool> hurry{false};
+    std::mutex m;
+    std::condition_variable cv;
+    std::optional<Changes> next;
+    bool busy = false, stop = false;
+    std::vector<Written> done;
+    std::thread thread;
+};
+
+Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
+    RemoveLeftovers(file_);
+    values_ = Load(file_, false);
+}
+
+Prefs::~Prefs() {
+    Flush();
+    writer_.reset();
+}
 
 std::map<std::string, Prefs::Value> Prefs::Load(const std::filesystem::path& file, bool quiet) {
     std::map<std::string, Value> v;
@@ -176,40 +298,52 @@ void Prefs::DeleteAll() {
 
 void Prefs::WriteInBackground() {
 #ifndef __EMSCRIPTEN__
-    background_ = true;
+    if (writer_) return;
+    try {
+        writer_ = std::make_unique<Writer>(file_, &warned_);
+    } catch (const std::system_error&) {
+        // No thread to be had: written in place, as before.
+    }
 #endif
 }
 
 void Prefs::Flush() {
-    if (!writing_.valid()) return;
-    Outcome outcome = writing_.get();
-    TakeIn(outcome, inFlight_);
-    inFlight_ = {};
+    if (!writer_) return;
+    writer_->WaitIdle();
+    TakeInDone();
+}
+
+void Prefs::TakeInDone() {
+    if (!writer_) return;
+    for (auto& w : writer_->TakeDone()) TakeIn(w.outcome, w.changes);
 }
 
 void Prefs::Write() {
-    Flush();  // one write at a time, in order
     Changes changes;
     changes.cleared = cleared_;
     for (auto& k : changed_) {
         auto it = values_.find(k);
         changes.keys[k] = it != values_.end() ? std::optional<Value>(it->second) : std::nullopt;
     }
+    changes.serial = ++serial_;
+    for (auto& [k, v] : changes.keys) unsettled_[k] = changes.serial;
+    if (changes.cleared) unsettledClear_ = changes.serial;
     changed_.clear();
     cleared_ = false;
-    if (background_) {
-        try {
-            writing_ = std::async(std::launch::async, [file = file_, changes] { return WriteChanges(file, changes); });
-            inFlight_ = std::move(changes);
-            return;
-        } catch (const std::system_error&) {
-            // No thread to be had: written here instead.
-        }
+    if (writer_) {
+        TakeInDone();
+        writer_->Hand(std::move(changes));
+        return;
     }
-    TakeIn(WriteChanges(file_, changes), changes);
+    TakeIn(WriteChanges(file_, changes, {nullptr, &warned_}), changes);
 }
 
 void Prefs::TakeIn(const Outcome& outcome, const Changes& written) {
+    // Keys whose last change was in this write (or an earlier one) are settled now.
+    for (auto it = unsettled_.begin(); it != unsettled_.end();)
+        it = it->second <= written.serial ? unsettled_.erase(it) : std::next(it);
+    const bool laterClear = unsettledClear_ > written.serial;
+    if (!laterClear) unsettledClear_ = 0;
     if (!outcome) {
         // The changes stay pending for the next write; later ones already are.
         for (auto& [k, v] : written.keys) changed_.insert(k);
@@ -217,20 +351,23 @@ void Prefs::TakeIn(const Outcome& outcome, const Changes& written) {
         return;
     }
     ++writes_;
-    if (cleared_) return;  // DeleteAll since: nothing of the file's counts any more
-    // What another copy of the game wrote meanwhile shows here too.
+    if (cleared_ || laterClear) return;  // DeleteAll since: nothing of the file's counts any more
+    // What another copy of the game wrote meanwhile shows here too, except where this store
+    // changed since.
     auto merged = *outcome;
-    for (auto& k : changed_) {
+    auto keep = [&](const std::string& k) {
         if (auto it = values_.find(k); it != values_.end()) merged[k] = it->second;
         else merged.erase(k);
-    }
+    };
+    for (auto& k : changed_) keep(k);
+    for (auto& [k, serial] : unsettled_) keep(k);
     values_ = std::move(merged);
 }
 
-Prefs::Outcome Prefs::WriteChanges(const std::filesystem::path& file, const Changes& changes) {
+Prefs::Outcome Prefs::WriteChanges(const std::filesystem::path& file, const Changes& changes, LockWait wait) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    FileLock lock(file);
+    FileLock lock(file, wait.hurry, wait.warned);
     // What another copy of the game wrote meanwhile stays, except where this one changed it.
     auto merged = changes.cleared ? std::map<std::string, Value>{} : Load(file, true);
     for (auto& [k, v] : changes.keys) {

@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
-#include <future>
+#include <memory>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,7 +21,12 @@ namespace platform {
 // The game's store writes on a thread of its own (WriteInBackground): a write's fsync can take
 // tens of milliseconds on a busy disk, and the launch counter changes on every start, before
 // the first frame. The values change at once; the writes follow one after another, each as
-// safe as ever, and Flush (or the destructor) waits for the last.
+// safe as ever (changes made while one is under way go out together in the next), and Flush
+// (or the destructor) waits for the last. A setter never waits: not for the disk, not for the
+// lock another copy holds.
+//
+// A write killed half-way leaves its temporary file behind; the next store made on the file
+// removes such leftovers, when no other copy is writing.
 class Prefs {
 public:
     // A larger file is not a preference file (the real one is well under a kilobyte).
@@ -49,9 +56,14 @@ public:
     // From now on each write runs on a thread of its own (in the browser build, which has
     // no threads, writes stay as they are).
     void WriteInBackground();
-    // Waits for a background write to end. One that failed leaves its changes pending, as a
-    // failed write always does.
+    // Waits for the background writes to end; a write waiting for the lock stops waiting and
+    // goes ahead without it. One that failed leaves its changes pending, as a failed write
+    // always does.
     void Flush();
+
+    // How long a write waits for the lock another copy holds before it goes ahead without it
+    // (with one line in the log per store).
+    static constexpr int kLockPatienceMs = 2000;
 
 private:
     using Value = std::variant<int, std::string>;
@@ -60,21 +72,40 @@ private:
     struct Changes {
         std::map<std::string, std::optional<Value>> keys;
         bool cleared = false;
+        uint64_t serial = 0;  // of the last change in it
     };
     // The file's keys afterwards, or nothing when it could not be written.
     using Outcome = std::optional<std::map<std::string, Value>>;
+    struct Written {
+        Outcome outcome;
+        Changes changes;
+    };
+    // The thread that writes in the background (Prefs.cpp).
+    struct Writer;
+    // How a write takes the lock: whether to stop waiting (set by Flush), and whether the
+    // store has said once already that it wrote without the lock.
+    struct LockWait {
+        const std::atomic<bool>* hurry = nullptr;
+        std::atomic<bool>* warned = nullptr;
+    };
     static std::map<std::string, Value> Load(const std::filesystem::path& file, bool quiet);
-    static Outcome WriteChanges(const std::filesystem::path& file, const Changes& changes);
+    static Outcome WriteChanges(const std::filesystem::path& file, const Changes& changes, LockWait wait);
     void Write();
+    // Takes in the background writes that have ended, without waiting.
+    void TakeInDone();
     // Takes in what a write found in the file, except where this store changed since.
     void TakeIn(const Outcome& outcome, const Changes& written);
     std::filesystem::path file_;
-    bool background_ = false;
-    std::future<Outcome> writing_;
-    Changes inFlight_;
+    std::unique_ptr<Writer> writer_;
+    std::atomic<bool> warned_{false};
     std::map<std::string, Value> values_;
-    std::set<std::string> changed_;  // set or deleted since the last write
-    bool cleared_ = false;           // DeleteAll since the last write
+    std::set<std::string> changed_;  // set or deleted since the last write was handed out
+    bool cleared_ = false;           // DeleteAll since then
+    uint64_t serial_ = 0;            // of the last write handed out
+    // Keys (and DeleteAll) handed to writes not taken in yet, by the serial of the last write
+    // that holds them: what the file says of them is older than what this store holds.
+    std::map<std::string, uint64_t> unsettled_;
+    uint64_t unsettledClear_ = 0;
     int writes_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -105,6 +106,67 @@ TEST(Prefs, WrittenInTheBackgroundASetterDoesNotWaitForTheFile) {
     EXPECT_EQ(again.GetInt("other"), 3);
     EXPECT_EQ(again.GetInt("music", 1), 0);
     std::filesystem::remove_all(dir);
+}
+
+// A lock another copy holds for good: each setter returns at once (one waited for the write
+// before it, seconds each), and quitting writes everything without the lock, saying so once.
+TEST(Prefs, AHeldLockNeverHoldsUpASetterAndQuittingSaysSoOnce) {
+    auto dir = pairs::test::MakeTempDir("prefs");
+    auto file = dir / "prefs.json";
+    Log::SetStderr(false);
+    Log::ClearCapture();
+    int lock = ::open((dir / "prefs.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+    auto start = std::chrono::steady_clock::now();
+    {
+        Prefs p(file);
+        p.WriteInBackground();
+        p.SetInt("sound", 0);
+        p.SetInt("music", 0);
+        p.SetInt("launches", 3);
+        auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        // The first write waits for the lock on its own thread, the others wait their turn.
+        EXPECT_FALSE(std::filesystem::exists(file)) << "three setters took " << took << " s: they waited for the writes";
+        EXPECT_EQ(p.GetInt("launches"), 3);
+    }
+    Prefs after(file);
+    EXPECT_EQ(after.GetInt("sound", 1), 0);
+    EXPECT_EQ(after.GetInt("music", 1), 0);
+    EXPECT_EQ(after.GetInt("launches"), 3);
+    EXPECT_EQ(Log::CountContaining("writing without the lock", LogLevel::Warning), 1);
+    ::close(lock);
+    Log::SetStderr(true);
+    std::filesystem::remove_all(dir);
+}
+
+// Writes killed before their rename leave hidden temporary files; the next start removes them,
+// but not while another copy holds the lock (it may be writing one), and nothing else.
+TEST(Prefs, TheNextStartRemovesTheLeftoversOfKilledWrites) {
+    for (bool heldElsewhere : {false, true}) {
+        SCOPED_TRACE(heldElsewhere ? "the lock held by another copy" : "the lock free");
+        auto dir = pairs::test::MakeTempDir("prefs");
+        auto file = dir / "prefs.json";
+        std::ofstream(file) << R"({"music": 0})";
+        const std::vector<std::string> leftovers = {".prefs.json.a1B2c3", ".prefs.json.XXXXXX", ".prefs.json.000000"};
+        const std::vector<std::string> others = {"prefs.json", ".prefs.json.keep", ".prefs.json.a1B2c3d", ".other.json.a1B2c3",
+                                                 "notes.txt"};
+        for (auto& n : leftovers) std::ofstream(dir / n) << R"({"music": 1, "half": )";
+        for (auto& n : others) {
+            if (n != "prefs.json") std::ofstream(dir / n) << "mine";
+        }
+        int lock = -1;
+        if (heldElsewhere) {
+            lock = ::open((dir / "prefs.json.lock").c_str(), O_RDWR | O_CREAT, 0644);
+            ASSERT_EQ(::flock(lock, LOCK_EX), 0);
+        }
+        Prefs p(file);
+        EXPECT_EQ(p.GetInt("music", 1), 0);
+        for (auto& n : leftovers) EXPECT_EQ(std::filesystem::exists(dir / n), heldElsewhere) << n;
+        for (auto& n : others) EXPECT_TRUE(std::filesystem::exists(dir / n)) << n;
+        if (lock >= 0) ::close(lock);
+        std::filesystem::remove_all(dir);
+    }
 }
 
 TEST(Prefs, BackgroundWritesLandInOrderAndTheLastGoesOutBeforeTheStoreDoes) {
