@@ -265,6 +265,7 @@ std::optional<int> Game::Start() {
         so.width = o.width;
         so.height = o.height;
         so.fullScreen = o.fullScreen;
+        so.fitToDisplay = !windowChosen;
 #ifndef __EMSCRIPTEN__
         // In the browser the files would only live in memory, beside the pictures themselves.
         auto cache = o.cacheDir.empty() ? DefaultCacheDir() : std::filesystem::path(o.cacheDir);

@@ -65,6 +65,39 @@ TEST(SdlCreate, OneWindowAtATime) {
     EXPECT_TRUE(third) << error;
 }
 
+// A size used last is cut to the display's usable area (a saved 16384x16384 took seconds and
+// gigabytes per frame); a size chosen now is the player's.
+TEST(SdlCreate, ALastUsedWindowSizeIsCutToTheDisplay) {
+    UseTestDrivers();
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Rect usable{};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    struct Case {
+        int width, height;
+        bool fit;
+        Resolution expected;
+    };
+    const Case cases[] = {
+        {usable.w + 2000, usable.h + 1000, true, {usable.w, usable.h}},
+        {usable.w + 500, usable.h / 2, true, {usable.w, usable.h / 2}},
+        {usable.w / 2, usable.h / 2, true, {usable.w / 2, usable.h / 2}},
+        {usable.w + 500, usable.h + 300, false, {usable.w + 500, usable.h + 300}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.fit ? " used last" : " chosen"));
+        SdlOptions o;
+        o.width = c.width;
+        o.height = c.height;
+        o.fitToDisplay = c.fit;
+        std::string error;
+        auto b = SdlBackend::Create(o, error);
+        ASSERT_TRUE(b) << error;
+        EXPECT_EQ(b->WindowSize(), c.expected);
+        EXPECT_EQ(b->ScreenSize(), (Vector2{float(c.expected.width), float(c.expected.height)}));
+    }
+}
+
 // The empty compose table the game starts its video with is for the game alone: what a
 // browser opened for a link inherits is the player's own setting, or none.
 TEST(SdlCreate, TheComposeTableSettingIsThePlayersAfterTheStart) {

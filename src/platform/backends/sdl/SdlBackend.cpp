@@ -129,6 +129,14 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
     b->httpLibrary_ = o.httpLibrary;
     b->maxFps_ = o.maxFps > 0 ? std::min(o.maxFps, 1000) : 60;
     b->windowed_ = {o.width > 0 ? o.width : 960, o.height > 0 ? o.height : 640};
+    if (SDL_Rect usable; o.fitToDisplay && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+                         (b->windowed_.width > usable.w || b->windowed_.height > usable.h)) {
+        Resolution fitted{std::min(b->windowed_.width, usable.w), std::min(b->windowed_.height, usable.h)};
+        Log::Info("The window size " + std::to_string(b->windowed_.width) + "x" + std::to_string(b->windowed_.height) +
+                  " does not fit the screen; opening at " + std::to_string(fitted.width) + "x" +
+                  std::to_string(fitted.height));
+        b->windowed_ = fitted;
+    }
     b->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, b->windowed_.width,
                                   b->windowed_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!b->window_) {

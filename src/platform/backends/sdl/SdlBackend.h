@@ -22,6 +22,10 @@ namespace platform {
 
 struct SdlOptions {
     int width = 960, height = 640;  // window size in window coordinates
+    // The size was not chosen now (it is the one used last): cut it to the display's usable
+    // area, so that a size saved on a larger screen, or written by hand, still opens a window
+    // that fits (and is saved back as that).
+    bool fitToDisplay = false;
     bool fullScreen = false;        // starts full screen at the desktop's resolution
     std::string title = "Castle Pairs";
     int maxFps = 60;
