@@ -54,9 +54,10 @@ void FadeInOutEffect::Start() {
     StartSequence(FadeInOut());
 }
 
-float FadeInOutEffect::ShadeAlpha() const {
+std::optional<float> FadeInOutEffect::ShadeAlpha() const {
     platform::Sprite* s = ShadeSprite(shade.Get());
-    return s ? s->color.a : fadedOutAlpha;
+    if (!s) return std::nullopt;
+    return s->color.a;
 }
 
 void FadeInOutEffect::SetShadeAlpha(float a) {
@@ -64,15 +65,21 @@ void FadeInOutEffect::SetShadeAlpha(float a) {
 }
 
 platform::Sequence FadeInOutEffect::FadeInOut() {
+    // Each fade ends at its target alpha, or once its time is up: a shade with no sprite has
+    // no alpha that could ever reach the target.
     double t0 = engine().time();
-    while (ShadeAlpha() < fadedInAlpha) {
-        SetShadeAlpha(Lerp(fadedOutAlpha, fadedInAlpha, Progress(t0, fadeInSec)));
+    for (bool over = false; !over && ShadeAlpha().value_or(fadedOutAlpha) < fadedInAlpha;) {
+        const float p = Progress(t0, fadeInSec);
+        SetShadeAlpha(Lerp(fadedOutAlpha, fadedInAlpha, p));
+        over = p >= 1;
         co_await platform::NextFrame();
     }
     co_await platform::Seconds(idleSec);
     t0 = engine().time();
-    while (ShadeAlpha() > fadedOutAlpha) {
-        SetShadeAlpha(Lerp(fadedInAlpha, fadedOutAlpha, Progress(t0, fadeOutSec)));
+    for (bool over = false; !over && ShadeAlpha().value_or(fadedInAlpha) > fadedOutAlpha;) {
+        const float p = Progress(t0, fadeOutSec);
+        SetShadeAlpha(Lerp(fadedInAlpha, fadedOutAlpha, p));
+        over = p >= 1;
         co_await platform::NextFrame();
     }
     if (shade) engine().Destroy(shade.Get());

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include "framework/CheckedBehaviour.h"
 #include "platform/Sequence.h"
 
@@ -28,7 +29,8 @@ protected:
 
 private:
     platform::Sequence FadeInOut();
-    float ShadeAlpha() const;
+    // None when the shade has no sprite to fade.
+    std::optional<float> ShadeAlpha() const;
     void SetShadeAlpha(float a);
 
     platform::Ref<platform::GameObject> shade;

@@ -26,9 +26,14 @@ struct Sample {
 class FadeFixture {
 public:
     // fields: the effect's settings that differ from a new component's.
-    explicit FadeFixture(const Json& fields) : assets_(MakeTempDir("fade-assets")) {
+    // shadeTemplate: the game's shade, or one written here (see PlainShade below).
+    explicit FadeFixture(const Json& fields, const std::string& shadeTemplate = "FadeShade")
+        : assets_(MakeTempDir("fade-assets")) {
         Json f = fields;
-        f["prefabShade"] = {{"template", "FadeShade"}};
+        f["prefabShade"] = {{"template", shadeTemplate}};
+        // A shade with nothing drawn on it: a scene object without a sprite.
+        std::filesystem::create_directories(assets_ / "resources");
+        std::ofstream(assets_ / "resources" / "PlainShade.json") << Json{{"objects", {{{"name", "PlainShade"}}}}}.dump(1);
         Json doc = {{"objects",
                      {{{"name", "Fade"},
                        {"position", {1, 2, -5}},
@@ -50,14 +55,19 @@ public:
         while (t->engine->time() < limit) {
             t->engine->Step(dt);
             if (!shade && effect) shade = effect->Shade();
+            shadeMade = shadeMade || shade;
             std::optional<float> a;
-            if (shade) a = shade->GetComponent<platform::Sprite>()->color.a;
+            if (shade) {
+                auto* sprite = shade->GetComponent<platform::Sprite>();
+                a = sprite ? sprite->color.a : 0.f;
+            }
             out.push_back({t->engine->time(), a, bool(effect)});
             if (!a && !effect) break;
         }
         return out;
     }
     platform::Ref<platform::GameObject> shade;
+    bool shadeMade = false;
     platform::Ref<FadeInOutEffect> effect;
     std::unique_ptr<TestEngine> t;
 
@@ -165,6 +175,18 @@ TEST(FadeInOutEffect, ZeroDurationsEndTheirPhaseAtOnce) {
     double cleared = FirstTime(samples, [](const Sample& s) { return !s.alpha; });
     EXPECT_GT(cleared, 0);
     EXPECT_LT(cleared, 0.1);
+}
+
+// Nothing to fade on it, but its phases still take their time and the effect removes itself.
+TEST(FadeInOutEffect, AShadeWithoutASpriteEndsOnTime) {
+    FadeFixture f({}, "PlainShade");
+    auto samples = f.Play(0.05f);
+    ASSERT_FALSE(samples.empty());
+    EXPECT_TRUE(f.shadeMade);
+    double gone = FirstTime(samples, [](const Sample& s) { return !s.effectAlive; });
+    EXPECT_GT(gone, 3.0) << "in 1 s, held 1 s, out 1 s";
+    EXPECT_LT(gone, 3.3);
+    EXPECT_FALSE(f.shade) << "and the shade removed";
 }
 
 TEST(FadeInOutEffect, TheSharedTemplateIsARealShade) {
