@@ -72,7 +72,8 @@ GameObject* SceneObjectsPool::GetObjectInstance(GameObject* prefab, platform::Ve
     if (obj->activeSelf())
         platform::Log::Error("Object on 'available' stack in SceneObjectsPool is already active! Something must have corrupted it!");
     obj->transform.SetPosition(position);
-    obj->transform.localRotation = rotation;
+    // In the world: a preallocated instance may still hang under a turned parent.
+    obj->transform.SetRotation(platform::Quaternion::Euler(rotation));
     obj->transform.localScale = prefab->transform.localScale;
     obj->BroadcastMessage("Awake");
     obj->SetActive(true);
@@ -130,7 +131,15 @@ void SceneObjectsPool::Drain() {
 
 uint64_t SceneObjectsPool::instancesMade() { return T().made; }
 
-size_t SceneObjectsPool::availableCount(GameObject* prefab) { return prefab ? PoolOf(prefab).available.size() : 0; }
+size_t SceneObjectsPool::availableCount(GameObject* prefab) {
+    // Instances that went with their scene are still on the stack until a hand-out drops them;
+    // they are not there to be handed out.
+    if (!prefab) return 0;
+    size_t n = 0;
+    for (auto& [key, ref] : PoolOf(prefab).available)
+        if (GameObject* o = ref.Get(); o && !o->IsDestroyPending()) ++n;
+    return n;
+}
 size_t SceneObjectsPool::takenCount(GameObject* prefab) { return prefab ? PoolOf(prefab).taken.size() : 0; }
 
 std::vector<GameObject*> SceneObjectsPool::TakenInstances(GameObject* prefab) {

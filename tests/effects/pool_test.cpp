@@ -1,6 +1,8 @@
 // The object pool and the flip-book that frees itself to it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "TestEngine.h"
 #include "effects/Effect2D.h"
 #include "effects/SceneObjectsPool.h"
@@ -11,6 +13,13 @@ using platform::GameObject;
 using platform::Ref;
 
 namespace {
+float AngleBetween(float a, float b) {
+    float d = std::fmod(a - b, 360.f);
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return std::abs(d);
+}
+
 struct PoolFixture {
     test::TestEngine t;
     GameObject* a = t.engine->LoadTemplate("PoolProbeA");
@@ -133,6 +142,25 @@ TEST(SceneObjectsPool, InstancesDestroyedFromOutsideAreSkipped) {
         if (c.byScene) EXPECT_EQ(SceneObjectsPool::instancesMade(), made + 3);
         else EXPECT_EQ(SceneObjectsPool::instancesMade(), made + 2) << "the survivor comes back, the dead two are replaced";
         EXPECT_EQ(test::Errors(), 0);
+    }
+}
+
+// The rotation asked for is the instance's rotation in the world, also while a preallocated
+// instance still hangs under a turned parent.
+TEST(SceneObjectsPool, AHandedOutInstanceHasTheWorldRotationAskedFor) {
+    struct Case {
+        float parentTurn, asked;
+    } cases[] = {{90, 0}, {90, 30}, {0, 45}};
+    for (auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "parent " << c.parentTurn << ", asked " << c.asked);
+        PoolFixture f;
+        GameObject* parent = f.t.engine->CreateObject("turned");
+        parent->transform.localRotation = {0, 0, c.parentTurn};
+        SceneObjectsPool::PreallocateObjectInstances(f.a, 1, parent);
+        GameObject* o = SceneObjectsPool::GetObjectInstance(f.a, {1, 2, 3}, {0, 0, c.asked});
+        ASSERT_EQ(o->parent(), parent) << "still under its parent until freed";
+        EXPECT_NEAR(AngleBetween(o->transform.worldRotationZ(), c.asked), 0, 1e-3);
+        EXPECT_NEAR(o->transform.position().x, 1, 1e-5);
     }
 }
 

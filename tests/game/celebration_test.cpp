@@ -2,6 +2,7 @@
 // and all go back to the pool before the next round.
 #include <gtest/gtest.h>
 
+#include "GameScene.h"
 #include "TestEngine.h"
 #include "effects/Celebration.h"
 #include "effects/Effect2D.h"
@@ -93,4 +94,26 @@ TEST(Celebration, EndAllReturnsEverythingAtOnce) {
     t.Run(1.0f);
     EXPECT_EQ(SceneObjectsPool::instancesMade(), made) << "a fresh play after an early end makes nothing";
     EXPECT_EQ(test::Errors(), 0);
+}
+
+// Each visit of the game scene makes its celebrations when it is entered, so that a won round
+// makes nothing, also after the pieces of an earlier visit went with their scene.
+TEST(Celebration, AWonRoundMakesNothingOnAnyVisitOfTheGameScene) {
+    test::GameScene g(6, 3);
+    ASSERT_TRUE(g.game);
+    for (int visit = 0; visit < 3; ++visit) {
+        SCOPED_TRACE(testing::Message() << "visit " << visit + 1);
+        if (visit > 0) {
+            ASSERT_TRUE(g.t.engine->LoadScene("GameMemoryCards"));
+            g.t.Frames(1);
+            g.game = g.t.engine->FindObjectOfType<GameMemory>();
+            ASSERT_TRUE(g.game);
+        }
+        g.Run(2.5f);
+        const uint64_t made = SceneObjectsPool::instancesMade();
+        test::GameFlags::Win(*g.game);
+        g.Run(1.0f);
+        EXPECT_GT(ActiveNamed(*g.t.engine, "Piece"), 0) << "a celebration plays";
+        EXPECT_EQ(SceneObjectsPool::instancesMade(), made);
+    }
 }
