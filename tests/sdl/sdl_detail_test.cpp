@@ -310,3 +310,71 @@ INSTANTIATE_TEST_SUITE_P(
         TriangleCase{"NotANumber", {{NAN, 10, 0, 0}, {300, 40, 1, 0}, {120, 400, 1, 1}}, 512, TriangleCase::Nothing},
         TriangleCase{"Infinite", {{10, 10, 0, 0}, {INFINITY, 40, 1, 0}, {120, 400, 1, 1}}, 512, TriangleCase::Nothing}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Stretched copies cut to the screen: each texel left lands where the whole copy put it, the
+// texels dropped were wholly off screen, and what is left overhangs by less than a texel.
+struct CopyClipCase {
+    const char* name;
+    StretchedCopy copy;
+    bool onScreen;
+};
+void PrintTo(const CopyClipCase& c, std::ostream* os) { *os << c.name; }
+
+class ClipStretchedCopyTest : public ::testing::TestWithParam<CopyClipCase> {};
+
+// Where texel t (from the start of the source) begins on one axis of a copy.
+static double TexelStart(int s, int sw, float d, float dw, bool flip, int t) {
+    const double k = double(dw) / sw;
+    return flip ? double(d) + double(s + sw - t - 1) * k : double(d) + double(t - s) * k;
+}
+
+TEST_P(ClipStretchedCopyTest, KeepsEveryTexelWhereItWas) {
+    const auto& c = GetParam();
+    const int w = 800, h = 480;
+    StretchedCopy cut = c.copy;
+    ASSERT_EQ(ClipStretchedCopy(cut, w, h), c.onScreen);
+    if (!c.onScreen) return;
+    const StretchedCopy& o = c.copy;
+    EXPECT_TRUE(cut.sx >= o.sx && cut.sx + cut.sw <= o.sx + o.sw && cut.sy >= o.sy && cut.sy + cut.sh <= o.sy + o.sh);
+    ASSERT_GT(cut.sw, 0);
+    ASSERT_GT(cut.sh, 0);
+    struct Axis {
+        int s, sw;
+        float d, dw;
+        int cs, csw;
+        float cd, cdw;
+        bool flip;
+        int screen;
+    };
+    for (const Axis& a : {Axis{o.sx, o.sw, o.dx, o.dw, cut.sx, cut.sw, cut.dx, cut.dw, o.flipX, w},
+                          Axis{o.sy, o.sh, o.dy, o.dh, cut.sy, cut.sh, cut.dy, cut.dh, o.flipY, h}}) {
+        const double k = double(a.dw) / a.sw;
+        for (int t = a.s; t < a.s + a.sw; ++t) {
+            const double start = TexelStart(a.s, a.sw, a.d, a.dw, a.flip, t);
+            if (t >= a.cs && t < a.cs + a.csw) {
+                EXPECT_NEAR(TexelStart(a.cs, a.csw, a.cd, a.cdw, a.flip, t), start, 1e-3 * std::max(1.0, k)) << "texel " << t;
+            } else {
+                EXPECT_TRUE(start + k <= 1e-3 || start >= a.screen - 1e-3) << "texel " << t << " was on screen";
+            }
+        }
+        EXPECT_LT(-a.cd, k + 1e-3);
+        EXPECT_LT(a.cd + a.cdw - a.screen, k + 1e-3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClipStretchedCopyTest,
+    ::testing::Values(
+        CopyClipCase{"OnScreenStaysAsItIs", {0, 0, 64, 64, 100, 50, 300, 200}, true},
+        // The round's fade: a small raster spread over some 14000 pixels around the screen.
+        CopyClipCase{"FadeFarLargerThanTheScreen", {0, 0, 16, 16, -6317.4f, -6557.2f, 13913, 13913}, true},
+        CopyClipCase{"FadeMirrored", {0, 0, 16, 16, -6317.4f, -6557.2f, 13913, 13913, true, true}, true},
+        CopyClipCase{"PieceOfASheetHalfOff", {32, 8, 20, 10, -55, 430, 200, 100}, true},
+        CopyClipCase{"PieceOfASheetHalfOffMirrored", {32, 8, 20, 10, -55, 430, 200, 100, true, false}, true},
+        // More texels than pixels: what is left overhangs by less than a pixel.
+        CopyClipCase{"ShrunkLargeRasterAcrossTheRightEdge", {0, 0, 2048, 1024, 500, 100, 512, 256}, true},
+        CopyClipCase{"EndsExactlyAtTheLeftEdge", {0, 0, 10, 10, -100, 0, 100, 100}, false},
+        CopyClipCase{"StartsExactlyAtTheBottomEdge", {0, 0, 10, 10, 0, 480, 100, 100}, false},
+        CopyClipCase{"NoWidth", {0, 0, 10, 10, 10, 10, 0, 100}, false},
+        CopyClipCase{"NotANumber", {0, 0, 10, 10, NAN, 10, 100, 100}, false}),
+    [](const auto& info) { return std::string(info.param.name); });

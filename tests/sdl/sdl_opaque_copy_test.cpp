@@ -174,7 +174,8 @@ TEST_F(OpaqueCopyTest, TheScreenIsTheSameToTheBitWhetherOpaquePicturesAreCopiedO
     }
 }
 
-// Surfaces built by hand, each with a way to get the answer wrong.
+// Surfaces built by hand, each with a way to get the answer wrong: the opaque area, and
+// whether the picture is one colour all over.
 TEST(OpaqueAreaTest, LooksAtEveryPixelsAlphaAndNothingElse) {
     struct Odd {
         int x, y;
@@ -188,22 +189,24 @@ TEST(OpaqueAreaTest, LooksAtEveryPixelsAlphaAndNothingElse) {
         std::vector<Odd> odd;
         bool colourKey;
         Resolution want;   // of the 7x5 surface
+        bool flat;
     };
     const Uint32 kOpaque = 0xFF336699, kClear = 0x00336699, kAlmost = 0xFE336699;
     const Case cases[] = {
-        {"every pixel opaque", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {}, false, {7, 5}},
-        {"the first pixel clear", SDL_PIXELFORMAT_ARGB8888, 0, kOpaque, {{0, 0, kClear}}, false, {0, 0}},
-        {"one pixel in the middle almost opaque", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{3, 2, kAlmost}}, false, {0, 0}},
+        {"every pixel opaque", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {}, false, {7, 5}, true},
+        {"the first pixel clear", SDL_PIXELFORMAT_ARGB8888, 0, kOpaque, {{0, 0, kClear}}, false, {0, 0}, false},
+        {"one pixel in the middle almost opaque", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{3, 2, kAlmost}}, false, {0, 0}, false},
         {"the last column almost opaque", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque,
-         {{6, 0, kAlmost}, {6, 2, kAlmost}, {6, 4, kClear}}, false, {6, 5}},
-        {"the last row clear", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{0, 4, kClear}, {6, 4, kClear}}, false, {7, 4}},
-        {"the last corner only: the larger of the two", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{6, 4, kClear}}, false, {6, 5}},
-        {"the last column and the last row", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{6, 1, kClear}, {2, 4, kClear}}, false, {6, 4}},
-        {"the last column and a pixel beside it", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{6, 1, kClear}, {5, 1, kClear}}, false, {0, 0}},
-        {"see-through padding after each row", SDL_PIXELFORMAT_ABGR8888, 7 * 4 + 12, kOpaque, {}, false, {7, 5}},
-        {"no alpha channel, unused byte zero", SDL_PIXELFORMAT_RGB888, 0, kClear, {}, false, {7, 5}},
-        {"no alpha channel but a colour key", SDL_PIXELFORMAT_RGB888, 0, kClear, {}, true, {0, 0}},
-        {"a palette", SDL_PIXELFORMAT_INDEX8, 0, 0, {}, false, {0, 0}},
+         {{6, 0, kAlmost}, {6, 2, kAlmost}, {6, 4, kClear}}, false, {6, 5}, false},
+        {"the last row clear", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{0, 4, kClear}, {6, 4, kClear}}, false, {7, 4}, false},
+        {"the last corner only: the larger of the two", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{6, 4, kClear}}, false, {6, 5}, false},
+        {"the last column and the last row", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{6, 1, kClear}, {2, 4, kClear}}, false, {6, 4}, false},
+        {"the last column and a pixel beside it", SDL_PIXELFORMAT_ABGR8888, 0, kOpaque, {{6, 1, kClear}, {5, 1, kClear}}, false, {0, 0}, false},
+        {"see-through padding after each row", SDL_PIXELFORMAT_ABGR8888, 7 * 4 + 12, kOpaque, {}, false, {7, 5}, true},
+        {"no alpha channel, unused byte zero", SDL_PIXELFORMAT_RGB888, 0, kClear, {}, false, {7, 5}, true},
+        {"no alpha channel but a colour key", SDL_PIXELFORMAT_RGB888, 0, kClear, {}, true, {0, 0}, false},
+        {"a palette", SDL_PIXELFORMAT_INDEX8, 0, 0, {}, false, {0, 0}, false},
+        {"one colour but for the last pixel's blue", SDL_PIXELFORMAT_ARGB8888, 0, kOpaque, {{6, 4, 0xFF336698}}, false, {7, 5}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,6 +229,14 @@ TEST(OpaqueAreaTest, LooksAtEveryPixelsAlphaAndNothingElse) {
         EXPECT_EQ(got.width, c.want.width);
         EXPECT_EQ(got.height, c.want.height);
         EXPECT_EQ(sdl::AllOpaque(s), c.want.width == w && c.want.height == h);
+        SDL_Color colour{};
+        EXPECT_EQ(sdl::FlatColour(s, colour), c.flat);
+        // Read through the format: ABGR keeps red in the low byte. The 24-bit case's pixels are
+        // left zero by the loop above.
+        const SDL_Color want = c.format == SDL_PIXELFORMAT_ABGR8888 ? SDL_Color{0x99, 0x66, 0x33, 0xFF} : SDL_Color{0, 0, 0, 0xFF};
+        if (c.flat)
+            EXPECT_TRUE(colour.r == want.r && colour.g == want.g && colour.b == want.b && colour.a == want.a)
+                << int(colour.r) << "," << int(colour.g) << "," << int(colour.b) << "," << int(colour.a);
         SDL_FreeSurface(s);
     }
     EXPECT_FALSE(sdl::AllOpaque(nullptr));

@@ -119,6 +119,76 @@ INSTANTIATE_TEST_SUITE_P(
                       UvCase{"SvgLeftHalf", "quadrants.svg", {0, 0, 0.5f, 1}, kRed, kRed, kGreen, kGreen}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Pictures far larger than the screen are cut to it before they are drawn: the part on
+// screen must stay where the whole picture puts it, mirrored or not, blended or copied.
+struct LargeCase {
+    const char* name;
+    const char* file;
+    Rect uv;
+    float alpha;
+    Rgb topLeft, topRight, bottomLeft, bottomRight;
+};
+void PrintTo(const LargeCase& c, std::ostream* os) { *os << c.name; }
+
+class LargeQuadTest : public RenderTest, public ::testing::WithParamInterface<LargeCase> {};
+
+TEST_P(LargeQuadTest, ShowsThePartOnScreenWhereItBelongs) {
+    const auto& c = GetParam();
+    WriteFile(dir / "quadrants.svg", kQuadrantSvg);
+    WriteQuadrantPng(dir / "quadrants.png");
+    Texture* tex = Load(c.file);
+    ASSERT_GE(tex->backendId, 0);
+    // The image's middle, where its quadrants meet, off the screen's own middle.
+    const float mx = 110, my = 85, half = 900;
+    DrawList list;
+    list.clearColor = {1, 1, 1, 1};
+    list.AddQuad({mx - half, my - half * 0.75f, 2 * half, 1.5f * half}, tex, {1, 1, 1, c.alpha}, c.uv);
+    Image img = PresentAndShoot(list);
+    ASSERT_EQ(img.width, 320);
+    auto over = [&](Rgb v) {  // blended over the white clear
+        auto mix = [&](int ch) { return int(std::lround(ch * c.alpha + 255 * (1 - c.alpha))); };
+        return Rgb{mix(v.r), mix(v.g), mix(v.b)};
+    };
+    const Rgb want[2][2] = {{over(c.topLeft), over(c.topRight)}, {over(c.bottomLeft), over(c.bottomRight)}};
+    // A texel spreads over some 28 pixels here, and smoothing blurs the seams by as much.
+    int wrong = 0;
+    for (int y = 0; y < img.height; ++y)
+        for (int x = 0; x < img.width; ++x) {
+            if (std::abs(x - mx) <= 32 || std::abs(y - my) <= 32) continue;
+            if (!Near(img.At(x, y), want[y >= my][x >= mx], 4)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "top left " << img.At(5, 5) << ", bottom right " << img.At(315, 235);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeQuadTest,
+    ::testing::Values(LargeCase{"Png", "quadrants.png", {0, 0, 1, 1}, 1, kRed, kBlue, kGreen, kYellow},
+                      LargeCase{"PngMirrored", "quadrants.png", {1, 0, -1, 1}, 1, kBlue, kRed, kYellow, kGreen},
+                      LargeCase{"PngUpsideDownHalfSeen", "quadrants.png", {0, 1, 1, -1}, 0.5f, kGreen, kYellow, kRed, kBlue},
+                      LargeCase{"SvgHalfSeen", "quadrants.svg", {0, 0, 1, 1}, 0.5f, kRed, kBlue, kGreen, kYellow},
+                      LargeCase{"SvgBothWays", "quadrants.svg", {1, 1, -1, -1}, 1, kYellow, kGreen, kBlue, kRed}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A picture of one colour is drawn as a filled rectangle: tinted and faded as the picture
+// would be, on its rectangle only, at any size.
+TEST_F(RenderTest, AOneColourPictureFillsItsRectangleTintedAndFaded) {
+    WriteFile(dir / "flat.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">
+<rect width="16" height="16" fill="#ffffff"/></svg>)");
+    Texture* tex = Load("flat.svg");
+    DrawList list;
+    list.clearColor = {1, 1, 1, 1};
+    list.AddQuad({-9000, -7000, 9300, 7100}, tex, {0, 0, 1, 0.5f});  // ends at (300, 100)
+    const uint64_t fillsBefore = backend->Stats().flatFills;
+    Image img = PresentAndShoot(list);
+    EXPECT_GT(backend->Stats().flatFills, fillsBefore) << "drawn as a fill";
+    const Resolution raster = backend->TextureRasterSize(tex->backendId);
+    EXPECT_LE(std::max(raster.width, raster.height), 64) << "a full raster, 2048 px, took longer than a frame";
+    EXPECT_TRUE(Near(img.At(10, 10), {127, 127, 255}, 2)) << img.At(10, 10);
+    EXPECT_TRUE(Near(img.At(298, 98), {127, 127, 255}, 2)) << img.At(298, 98);
+    EXPECT_EQ(img.At(302, 50), kWhite);
+    EXPECT_EQ(img.At(50, 102), kWhite);
+}
+
 TEST_F(RenderTest, TintMultipliesTheTexture) {
     WriteFile(dir / "quadrants.svg", kQuadrantSvg);
     Texture* tex = Load("quadrants.svg");
@@ -179,8 +249,9 @@ class SvgRasterTest : public RenderTest, public ::testing::WithParamInterface<Ra
 
 TEST_P(SvgRasterTest, RasterisesAgainOnlyWhenWorthIt) {
     const auto& c = GetParam();
+    // Two colours: a picture of one colour needs no larger raster, ever.
     WriteFile(dir / "square.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 16 16">
-<rect width="16" height="16" fill="#336699"/></svg>)");
+<rect width="16" height="16" fill="#336699"/><rect width="8" height="8" fill="#996633"/></svg>)");
     Texture* tex = Load("square.svg");
     EXPECT_EQ(backend->TextureRasterSize(tex->backendId), (Resolution{0, 0})) << "nothing is rasterised before it is drawn";
     for (size_t i = 0; i < c.quadSizes.size(); ++i) {

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -201,6 +204,79 @@ void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
         state.counters["opaqueCopiesPerFrame"] = double(after.opaqueCopies - before.opaqueCopies) / double(after.framesDrawn - before.framesDrawn);
 }
 BENCHMARK(BM_Sdl_CelebrationFrame48Cards_1920x1080)->Unit(benchmark::kMillisecond);
+
+// Resident memory now and at its peak since the last ResetPeakResident, in MiB.
+double ResidentMiB(const char* field) {
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    while (std::getline(f, line))
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(std::strlen(field))) / 1024;
+    return 0;
+}
+void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// A whole round as a child plays it, from the faces shown at the deal to the next deal: every
+// pair turned, the win, the celebration, the fade over the table and the fade clearing from
+// the new cards. Each iteration is one round; the counters give the slowest frame of all of
+// them (goal: 33 ms) and the peak resident memory over them (goal: 80 MiB).
+void BM_Sdl_WholeRound(benchmark::State& state) {
+    const int cards = int(state.range(0)), columns = int(state.range(1));
+    SdlBench b(int(state.range(2)), int(state.range(3)));
+    GameMemory::numCards = cards;
+    GameMemory::numColumns = columns;
+    if (!b.backend || !b.engine->LoadScene("GameMemoryCards")) return state.SkipWithError("the game did not start");
+    auto* game = b.engine->FindObjectOfType<GameMemory>();
+    if (!game) return state.SkipWithError("no game");
+    double worst = 0, sum = 0;
+    long frames = 0, slow = 0;
+    auto step = [&] {
+        auto t0 = std::chrono::steady_clock::now();
+        b.engine->Step(1.f / 60);
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        worst = std::max(worst, ms);
+        sum += ms;
+        slow += ms > 33.0;
+        ++frames;
+    };
+    auto steps = [&](int n) {
+        for (int i = 0; i < n; ++i) step();
+    };
+    // The first deal's frame rasterises every picture of the table: a start, not a round.
+    b.engine->Step(1.f / 60);
+    ResetPeakResident();
+    const double residentBefore = ResidentMiB("VmRSS:");
+    int rounds = 0;
+    for (auto _ : state) {
+        steps(135);  // the faces, shown for two seconds, turn down
+        std::vector<pairs::CardMemory*> order;
+        for (auto& c : game->Cards())
+            if (c) order.push_back(c.Get());
+        std::stable_sort(order.begin(), order.end(), [](auto* a, auto* c) { return a->PictureIndex() < c->PictureIndex(); });
+        for (auto* c : order) {
+            if (c->backSprite()) game->OnObjectTapped(&c->backSprite()->gameObject());  // as a tap on its back
+            steps(12);  // the card turns
+        }
+        if (!std::all_of(order.begin(), order.end(), [](auto* c) { return c->IsOpen(); })) {
+            state.SkipWithError("the round was not won");
+            break;
+        }
+        steps(2 * 60 + 60);  // the celebration, the fade over the new deal and its clearing
+        ++rounds;
+    }
+    state.counters["rounds"] = double(rounds);
+    state.counters["frames"] = double(frames);
+    state.counters["worstFrameMs"] = worst;
+    state.counters["meanFrameMs"] = frames ? sum / double(frames) : 0;
+    state.counters["framesOver33ms"] = double(slow);
+    state.counters["peakRssMiB"] = ResidentMiB("VmHWM:");
+    state.counters["rssBeforeMiB"] = residentBefore;
+}
+BENCHMARK(BM_Sdl_WholeRound)
+    ->Args({12, 4, 1280, 800})
+    ->Args({48, 8, 1920, 1080})
+    ->ArgNames({"cards", "columns", "w", "h"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // A screenshot drawn again: the frame, its read back and the PNG, as any caller without a kept
 // frame (the screenshots build) pays for it.

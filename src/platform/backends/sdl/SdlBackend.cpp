@@ -576,9 +576,14 @@ bool SdlBackend::DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const S
     if (p[1].x <= p[0].x || p[3].y <= p[0].y) return false;
     SDL_FRect dst{p[0].x, p[0].y, p[1].x - p[0].x, p[3].y - p[0].y};
     if (!tex) {
+        // Only what is on the screen: a fill far larger than it costs what it covers.
+        const float x0 = std::max(dst.x, 0.f), y0 = std::max(dst.y, 0.f);
+        const float x1 = std::min(dst.x + dst.w, float(screenW)), y1 = std::min(dst.y + dst.h, float(screenH));
+        if (!(x1 > x0 && y1 > y0)) return true;
+        const SDL_FRect on{x0, y0, x1 - x0, y1 - y0};
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
-        SDL_RenderFillRectF(renderer_, &dst);
+        SDL_RenderFillRectF(renderer_, &on);
         return true;
     }
     int tw = 0, th = 0;
@@ -594,8 +599,23 @@ bool SdlBackend::DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const S
         flip |= SDL_FLIP_VERTICAL;
     }
     if (u0 < -1e-4f || v0 < -1e-4f || u1 > 1.0001f || v1 > 1.0001f) return false;  // repeats: not a copy
-    SDL_Rect src{int(std::lround(u0 * float(tw))), int(std::lround(v0 * float(th))),
-                 std::max(1, int(std::lround((u1 - u0) * float(tw)))), std::max(1, int(std::lround((v1 - v0) * float(th))))};
+    sdl::StretchedCopy copy{int(std::lround(u0 * float(tw))),
+                            int(std::lround(v0 * float(th))),
+                            std::max(1, int(std::lround((u1 - u0) * float(tw)))),
+                            std::max(1, int(std::lround((v1 - v0) * float(th)))),
+                            dst.x, dst.y, dst.w, dst.h,
+                            (flip & SDL_FLIP_HORIZONTAL) != 0, (flip & SDL_FLIP_VERTICAL) != 0};
+    // The software renderer scales a blended copy through a surface as large as its screen
+    // rectangle: the round's fade, some 14000 px wide, took 0.8 GB and seconds a frame.
+    if (!sdl::ClipStretchedCopy(copy, screenW, screenH)) return true;  // wholly off screen
+    // What is left overhangs the screen by less than a texel. A few texels spread over far
+    // more than the screen would still make that surface huge: geometry is cut exactly.
+    constexpr float kMaxOverhang = 64;
+    if (copy.dx < -kMaxOverhang || copy.dy < -kMaxOverhang || copy.dx + copy.dw > float(screenW) + kMaxOverhang ||
+        copy.dy + copy.dh > float(screenH) + kMaxOverhang)
+        return false;
+    SDL_Rect src{copy.sx, copy.sy, copy.sw, copy.sh};
+    dst = {copy.dx, copy.dy, copy.dw, copy.dh};
     if (flip == SDL_FLIP_NONE && sdl::ShowsOnlyOpaque(src, dst, opaque, {tw, th}, screenW, screenH)) {
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
         ++stats_.opaqueCopies;
@@ -646,6 +666,13 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
             if (!tex) continue;  // a picture that failed to load: draw nothing rather than a box
         }
         SDL_Color col{ToByte(c.color.r), ToByte(c.color.g), ToByte(c.color.b), ToByte(c.color.a)};
+        // A picture of one colour (the round's fade) is a filled shape: no scaling at all.
+        if (SDL_Color flat; tex && textures_->FlatColour(ids[i], flat)) {
+            auto mod = [](Uint8 a, Uint8 b) { return Uint8((int(a) * int(b) + 127) / 255); };
+            col = {mod(col.r, flat.r), mod(col.g, flat.g), mod(col.b, flat.b), mod(col.a, flat.a)};
+            tex = nullptr;
+            ++stats_.flatFills;
+        }
         if (col.a == 0) continue;
         // An opaque picture drawn as it is comes out the same copied as blended, and the
         // software renderer copies far quicker than it blends. Anything tinted or faded stays
@@ -681,6 +708,7 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
             vertices[k].color = col;
             vertices[k].tex_coord = {pieces[k].u, pieces[k].v};
         }
+        if (!tex) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);  // colour alone blends by this
         SDL_RenderGeometry(renderer_, tex, vertices.data(), int(vertices.size()), nullptr, 0);
     }
     stats_.textRunsRendered = text_->runsRendered;

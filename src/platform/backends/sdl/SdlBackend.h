@@ -50,6 +50,7 @@ struct SdlStats {
     uint64_t svgRasters = 0;        // SVG rasterisations, including the one at load
     uint64_t rasterCacheHits = 0;   // rasters read from the cache instead
     uint64_t opaqueCopies = 0;      // quads of opaque pictures drawn without blending
+    uint64_t flatFills = 0;         // quads of one-colour pictures drawn as filled shapes
     uint64_t screenshotsRedrawn = 0;  // screenshots that had to draw their frame a second time
 };
 

@@ -448,6 +448,31 @@ bool WriteScreenPng(const std::string& path, const uint32_t* argb, int width, in
 
 namespace {
 
+// One axis of ClipStretchedCopy. Texels are counted from the low screen edge of the copy,
+// which is the high end of the source when mirrored.
+bool ClipCopyAxis(int& s, int& sw, float& d, float& dw, bool flip, int screen) {
+    if (sw <= 0 || !(dw > 0) || !std::isfinite(d) || !std::isfinite(dw)) return false;
+    const double lo = std::max(double(d), 0.0), hi = std::min(double(d) + double(dw), double(screen));
+    if (!(hi > lo)) return false;
+    const double k = double(dw) / double(sw);  // pixels per texel
+    const int first = std::clamp(int(std::floor((lo - double(d)) / k)), 0, sw - 1);
+    const int last = std::clamp(int(std::ceil((hi - double(d)) / k)), first + 1, sw);
+    const double d0 = double(d);
+    d = float(d0 + double(first) * k);
+    dw = float(double(last - first) * k);
+    s = flip ? s + sw - last : s + first;
+    sw = last - first;
+    return true;
+}
+
+}  // namespace
+
+bool ClipStretchedCopy(StretchedCopy& c, int screenWidth, int screenHeight) {
+    return ClipCopyAxis(c.sx, c.sw, c.dx, c.dw, c.flipX, screenWidth) && ClipCopyAxis(c.sy, c.sh, c.dy, c.dh, c.flipY, screenHeight);
+}
+
+namespace {
+
 // Corners may lie this far outside the screen and still be drawn as they are: the renderer's
 // edge products stay far below 2^31 for any screen up to 8K.
 constexpr double kOffScreenMargin = 1024;

@@ -93,6 +93,19 @@ private:
     unsigned long adler_ = 1;
 };
 
+// A stretched copy: texels [sx, sx + sw) x [sy, sy + sh) of a picture spread over the screen
+// rectangle (dx, dy, dw, dh), mirrored along x and/or y.
+struct StretchedCopy {
+    int sx = 0, sy = 0, sw = 0, sh = 0;
+    float dx = 0, dy = 0, dw = 0, dh = 0;
+    bool flipX = false, flipY = false;
+};
+// Cuts the copy to the screen: the texels wholly off screen go and the screen rectangle shrinks
+// by exactly their share, so every texel left lands where it did. SDL's software renderer
+// scales a blended or tinted copy through a temporary surface the size of its screen rectangle,
+// off-screen part included. False when nothing of it is on the screen.
+bool ClipStretchedCopy(StretchedCopy& c, int screenWidth, int screenHeight);
+
 // One corner of a textured triangle: its place on screen in pixels and its texture coordinates.
 struct GeometryVertex {
     float x = 0, y = 0, u = 0, v = 0;

@@ -78,6 +78,20 @@ Resolution OpaqueArea(const SDL_Surface* s) {
     return best;
 }
 
+bool FlatColour(const SDL_Surface* s, SDL_Color& colour) {
+    if (!s || !s->format || !s->pixels || s->format->palette || (s->flags & SDL_RLEACCEL)) return false;
+    if (SDL_HasColorKey(const_cast<SDL_Surface*>(s))) return false;
+    if (s->format->BytesPerPixel != 4 || s->w <= 0 || s->h <= 0) return false;
+    const Uint32 first = *static_cast<const Uint32*>(s->pixels);
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const unsigned char*>(s->pixels) + size_t(y) * size_t(s->pitch));
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] != first) return false;
+    }
+    SDL_GetRGBA(first, s->format, &colour.r, &colour.g, &colour.b, &colour.a);
+    return true;
+}
+
 bool AllOpaque(const SDL_Surface* s) {
     Resolution a = OpaqueArea(s);
     return s && a.width == s->w && a.height == s->h && a.width > 0;
@@ -172,6 +186,8 @@ bool TextureStore::Rasterise(Entry& e, float scale) {
     SDL_Texture* t = Upload(s);
     int rw2 = s->w, rh2 = s->h;
     Resolution opaque = FindOpaque(s);
+    SDL_Color flatColour{};
+    const bool flat = FindFlat(s, flatColour);
     SDL_FreeSurface(s);
     if (!t) return false;
     if (e.texture) SDL_DestroyTexture(e.texture);
@@ -179,6 +195,8 @@ bool TextureStore::Rasterise(Entry& e, float scale) {
     e.rasterWidth = rw2;
     e.rasterHeight = rh2;
     e.opaque = opaque;
+    e.flat = flat;
+    e.flatColour = flatColour;
     e.scale = scale;
     ++rasters;
     return true;
@@ -220,6 +238,7 @@ TextureInfo TextureStore::Load(const std::string& path) {
         e.height = e.rasterHeight = s->h;
         e.texture = Upload(s);
         e.opaque = FindOpaque(s);
+        e.flat = FindFlat(s, e.flatColour);
         SDL_FreeSurface(s);
         if (!e.texture) return {};
     }
@@ -235,6 +254,12 @@ SDL_Texture* TextureStore::Get(int id) const {
 Resolution TextureStore::RasterSize(int id) const {
     if (id < 0 || id >= int(entries_.size())) return {};
     return {entries_[size_t(id)].rasterWidth, entries_[size_t(id)].rasterHeight};
+}
+
+bool TextureStore::FlatColour(int id, SDL_Color& colour) const {
+    if (id < 0 || id >= int(entries_.size()) || !entries_[size_t(id)].flat) return false;
+    colour = entries_[size_t(id)].flatColour;
+    return true;
 }
 
 Resolution TextureStore::OpaqueArea(int id) const {
@@ -270,6 +295,8 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         SDL_Surface* surface = nullptr;
         bool fromCache = false;
         Resolution opaque;
+        bool flat = false;
+        SDL_Color flatColour{};
     };
     std::vector<Job> jobs;
     for (auto& e : entries_) {
@@ -278,28 +305,58 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         float want = std::min(e.need, cap);
         // Some slack both ways, so a picture that grows or shrinks a little (an animation)
         // is not rasterised every frame; shrinking waits for the window to get smaller.
-        bool grow = (!e.texture && !e.rasterFailed) || want > e.scale * 1.25f;  // never drawn yet, or much larger now
+        // One colour all over looks the same at any size: it never needs a larger raster.
+        bool grow = (!e.texture && !e.rasterFailed) || (want > e.scale * 1.25f && !e.flat);  // never drawn yet, or much larger now
         bool shrink = e.shrinkSerial != shrinkSerial && want * 2 < e.scale;
         e.shrinkSerial = shrinkSerial;
-        if (grow || shrink) jobs.push_back({&e, want, nullptr, false, {}});
+        if (grow || shrink) jobs.push_back({&e, want, nullptr, false, {}, false, {}});
     }
     if (jobs.empty()) return;
     // A new screen brings many pictures at once: rasterise them side by side (the SVG
     // loader keeps no shared state), then hand the pixels to the renderer here. A raster
     // kept from an earlier run is read instead, and a new one is kept for the next run.
-    auto raster = [this](Job& j) {
+    auto rasterAt = [this](Job& j, float scale, bool keep) -> SDL_Surface* {
         Entry& e = *j.e;
-        int w = std::max(1, int(std::lround(float(e.width) * j.want)));
-        int h = std::max(1, int(std::lround(float(e.height) * j.want)));
-        if ((j.surface = cache_.Find(e.contentHash, w, h))) {
+        int w = std::max(1, int(std::lround(float(e.width) * scale)));
+        int h = std::max(1, int(std::lround(float(e.height) * scale)));
+        if (SDL_Surface* s = cache_.Find(e.contentHash, w, h)) {
             j.fromCache = true;
-        } else if (const ImageApi* img = Images()) {  // loaded by the first worker that misses
-            SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
-            j.surface = rw ? img->LoadSizedSVG_RW(rw, w, h) : nullptr;
-            if (rw) SDL_RWclose(rw);
-            if (j.surface) cache_.Store(e.contentHash, w, h, j.surface);
+            return s;
         }
-        if (j.surface) j.opaque = FindOpaque(j.surface);  // here, on the worker
+        j.fromCache = false;
+        const ImageApi* img = Images();  // loaded by the first worker that misses
+        if (!img) return nullptr;
+        SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
+        SDL_Surface* s = rw ? img->LoadSizedSVG_RW(rw, w, h) : nullptr;
+        if (rw) SDL_RWclose(rw);
+        if (s && keep) cache_.Store(e.contentHash, w, h, s);
+        return s;
+    };
+    auto raster = [&](Job& j) {
+        Entry& e = *j.e;
+        // A picture shown far larger than a screen's worth of detail is first tried small: one
+        // of a single colour (the round's fade) looks the same at any size, and a full raster
+        // of it took longer than a frame. Any other goes on to its full size.
+        const float longSide = float(std::max(e.width, e.height));
+        if (!e.texture && longSide * j.want > float(kProbeAbove)) {
+            const float small = float(kProbeSide) / longSide;
+            if (SDL_Surface* s = rasterAt(j, small, false)) {
+                if (FindFlat(s, j.flatColour)) {
+                    if (!j.fromCache) cache_.Store(e.contentHash, s->w, s->h, s);
+                    j.surface = s;
+                    j.want = small;
+                    j.flat = true;
+                    j.opaque = FindOpaque(s);
+                    return;
+                }
+                SDL_FreeSurface(s);
+            }
+        }
+        j.surface = rasterAt(j, j.want, true);
+        if (j.surface) {  // here, on the worker
+            j.opaque = FindOpaque(j.surface);
+            j.flat = FindFlat(j.surface, j.flatColour);
+        }
     };
     auto upload = [this](Job& j) {
         ReportMissingImages();
@@ -316,6 +373,8 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
             e.rasterWidth = j.surface->w;
             e.rasterHeight = j.surface->h;
             e.opaque = j.opaque;
+            e.flat = j.flat;
+            e.flatColour = j.flatColour;
             e.scale = j.want;
             ++(j.fromCache ? cacheHits : rasters);
         }

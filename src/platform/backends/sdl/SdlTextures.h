@@ -27,6 +27,10 @@ Resolution OpaqueArea(const SDL_Surface* surface);
 // spare for the smoothing of scaled copies).
 bool ShowsOnlyOpaque(const SDL_Rect& src, const SDL_FRect& dst, Resolution opaque, Resolution texture, int screenWidth,
                      int screenHeight);
+// Whether every pixel of the surface is one colour (a shade, a plain panel), given in colour.
+// Such a picture is drawn as a filled rectangle, which costs what it covers at any size, and
+// looks the same at any raster size. Palettes and colour keys count as not flat.
+bool FlatColour(const SDL_Surface* surface, SDL_Color& colour);
 
 // The few functions of SDL2_image the store uses, loaded when the first picture has to be
 // rasterised or decoded (the browser build links them in).
@@ -49,6 +53,8 @@ public:
     // The opaque part of its current raster: an untinted draw that shows only that part may
     // copy it unblended.
     Resolution OpaqueArea(int id) const;
+    // Whether its current raster is one colour, and which.
+    bool FlatColour(int id, SDL_Color& colour) const;
     // Off: every picture counts as not opaque (tests compare the pixels both ways).
     void SetFindOpaque(bool on) { findOpaque_ = on; }
 
@@ -62,6 +68,8 @@ public:
     uint64_t cacheHits = 0;  // rasters taken from the cache instead
 
     static constexpr int kMaxRaster = 2048;  // long side, in pixels
+    // A first raster larger than this is tried at kProbeSide first, to find one-colour pictures.
+    static constexpr int kProbeAbove = 1024, kProbeSide = 32;
 
 private:
     struct Entry {
@@ -73,6 +81,8 @@ private:
         SDL_Texture* texture = nullptr;
         int rasterWidth = 0, rasterHeight = 0;
         Resolution opaque;  // of the current raster
+        bool flat = false;  // the current raster is all one colour: flatColour
+        SDL_Color flatColour{};
         bool rasterFailed = false;  // the last try gave nothing: not tried again at that size
         float scale = 1;  // the raster's scale over the intrinsic size
         uint64_t shrinkSerial = 0;
@@ -85,6 +95,7 @@ private:
     bool Rasterise(Entry& e, float scale);
     SDL_Texture* Upload(SDL_Surface* surface);
     Resolution FindOpaque(const SDL_Surface* surface) const { return findOpaque_ ? sdl::OpaqueArea(surface) : Resolution{}; }
+    bool FindFlat(const SDL_Surface* surface, SDL_Color& colour) const { return findOpaque_ && sdl::FlatColour(surface, colour); }
 
     SDL_Renderer* renderer_;
     RasterCache cache_;
