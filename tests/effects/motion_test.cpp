@@ -39,10 +39,12 @@ TEST(RandomObjectSpawner, ScattersItsCopiesAndThenRemovesItself) {
         int numToSpawn;
         int expectCopies;
         float goneAfterMin, goneAfterMax;  // seconds
+        float minPause = 0.1f, maxPause = 0.25f;
     } cases[] = {
         {"defaults: eight copies, one random pause after each", 8, 8, 0.8f, 2.0f},
         {"none to spawn: gone at once", 0, 0, 0, 0.02f},
         {"a negative count: gone at once", -3, 0, 0, 0.02f},
+        {"one copy: gone one pause after it", 1, 1, 0.5f, 0.52f, 0.5f, 0.5f},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -54,6 +56,8 @@ TEST(RandomObjectSpawner, ScattersItsCopiesAndThenRemovesItself) {
         EXPECT_FLOAT_EQ(sp->maxRangeFromCenter, 0.5f);
         EXPECT_EQ(sp->numToSpawn, 8);
         sp->numToSpawn = c.numToSpawn;
+        sp->minDelaySecBtwSpawns = c.minPause;
+        sp->maxDelaySecBtwSpawns = c.maxPause;
         Vector3 at{3, -1, 4};
         Ref<GameObject> spawner(t.engine->Instantiate(*tmpl, at, {0, 0, 0}));
         float dt = 0.01f, gone = -1;
@@ -73,6 +77,28 @@ TEST(RandomObjectSpawner, ScattersItsCopiesAndThenRemovesItself) {
             EXPECT_EQ(o->parent(), nullptr);
         }
     }
+}
+
+// x and y are drawn apart: the copies fill the square around the spawner, not one diagonal.
+TEST(RandomObjectSpawner, CopiesAreScatteredInBothDirectionsIndependently) {
+    test::TestEngine t;
+    GameObject* tmpl = t.engine->LoadTemplate("SpawnerProbe");
+    auto* sp = tmpl->GetComponent<RandomObjectSpawner>();
+    sp->numToSpawn = 40;
+    sp->minDelaySecBtwSpawns = sp->maxDelaySecBtwSpawns = 0.01f;
+    t.engine->Instantiate(*tmpl, {0, 0, 0}, {0, 0, 0});
+    t.Run(1.0f, 0.01f);
+    auto copies = RootsNamed(*t.engine, "PoolProbeB(Clone)");
+    ASSERT_EQ(copies.size(), 40u);
+    // In each quarter of the square around the spawner some copy; on the diagonal dy = dx
+    // two quarters would stay empty.
+    int quarters[2][2] = {};
+    for (auto* o : copies) {
+        Vector3 p = o->transform.position();
+        ++quarters[p.x > 0][p.y > 0];
+    }
+    for (auto& row : quarters)
+        for (int n : row) EXPECT_GT(n, 0);
 }
 
 TEST(RandomObjectSpawner, APooledSpawnerGoesBackToThePoolAndSpawnsAgainWhenReused) {
@@ -126,6 +152,27 @@ TEST(Rotate, TurnsWithTheGameClockAboutAWorldAxis) {
     t.Run(0.2f, 0.05f);
     double later = t.engine->time();
     EXPECT_NEAR(AngleBetween(early->transform().localRotation.y, captured + 50 * float(later)), 0, 1e-2);
+}
+
+// The axis belongs to the world: an object tipped back (turned 60 degrees about x)
+// still spins about the world's up axis, not about its own.
+TEST(Rotate, TheAxisIsTheWorldsNotTheObjects) {
+    test::TestEngine t;
+    GameObject* obj = t.engine->CreateObject("tipped");
+    obj->transform.localRotation = {60, 0, 0};
+    const platform::Quaternion base = obj->transform.rotation();
+    auto* spin = obj->AddComponent<Rotate>();
+    spin->rotationSpeed = 90;
+    t.Run(1.0f, 0.05f);
+    const float turned = 90 * float(t.engine->time());
+    const platform::Quaternion expected = platform::Quaternion::AngleAxis(turned, {0, 1, 0}) * base;
+    // The object's own forward and up, compared with where a turn about the world's up puts them.
+    for (Vector3 v : {Vector3{0, 0, 1}, Vector3{0, 1, 0}}) {
+        Vector3 got = obj->transform.rotation() * v, want = expected * v;
+        EXPECT_NEAR(got.x, want.x, 1e-3);
+        EXPECT_NEAR(got.y, want.y, 1e-3);
+        EXPECT_NEAR(got.z, want.z, 1e-3);
+    }
 }
 
 TEST(ControlAnimationInAttachedModel, PlaysClipsOfTheModelBelowWithoutRestartingThem) {

@@ -222,6 +222,9 @@ TEST(Effect2D, PlaysItsPassesAndFreesItselfToThePool) {
         {"endless", 4, 3, true, 0.1f, -1, {}},
         {"one frame stays for loops x pause", 1, 3, false, 0.1f, 6, {0, 0, 0, 0, 0}},
         {"a long frame steps once per update", 4, 3, false, 0.5f, 12, {1, 2, 3, 0, 1}},
+        // 0.13 s per update: what an update overshoots a frame by counts toward the next one,
+        // so the frames keep their 0.2 s rhythm on average (12 frames by 2.47 s).
+        {"the overshoot carries into the next frame", 4, 3, false, 0.13f, 19, {0, 1, 1, 2, 3, 3, 0}},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);

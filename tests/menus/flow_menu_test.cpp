@@ -67,6 +67,22 @@ TEST(FlowMenu, DefaultsOnAPhoneScreenWithOneAndThreeButtons) {
     }
 }
 
+// The row rests centred in the band below reservedOnTop (in screen pixels, not scaled).
+TEST(FlowMenu, TheRowRestsCentredBelowTheReservedBand) {
+    MenuEngine m(800, 480);
+    auto* go = m.engine->CreateObject("menu");
+    go->AddComponent<platform::AudioSource>();
+    go->AddComponent<TouchScreen>();
+    auto* menu = go->AddComponent<ProbeFlowMenu>();
+    menu->numButtons = 3;
+    menu->reservedOnTop = 100;
+    m.Frames(2);
+    // (100 + 480) / 2 - 495 / 2
+    EXPECT_EQ(menu->RectButtonInFocus(), Rect(227.5f, 42.5f, 345, 495));
+    ASSERT_TRUE(m.TextCommand("b0"));
+    EXPECT_EQ(m.TextCommand("b0")->rect.y, 42.5f);
+}
+
 TEST(FlowMenu, DrawsTheButtonInFocusAndItsNeighboursAndRemembersIt) {
     MenuEngine m(800, 480);
     auto* menu = AddMenu(m, 5);
