@@ -1,8 +1,10 @@
 // castle-pairs: the game in a desktop window, or in a browser page (the web build).
 #include <pwd.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -170,7 +172,12 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
             }
             if (o.frames < 1) return Fail("--frames needs a number of at least 1");
         } else if (f == "--screenshot") {
-            if (!value(o.screenshot)) return Fail("--screenshot needs a file name");
+            if (!value(o.screenshot) || o.screenshot.empty()) return Fail("--screenshot needs a file name");
+            // A regular file to replace, or a new one: not a FIFO, a folder or a device.
+            struct stat st;
+            if (::stat(o.screenshot.c_str(), &st) == 0 ? !S_ISREG(st.st_mode)
+                                                       : errno != ENOENT || ::lstat(o.screenshot.c_str(), &st) == 0)
+                return Fail("--screenshot: " + o.screenshot + " is not a regular file or a new one");
         } else if (f == "--fixed-step") {
             if (!value(v)) return Fail("--fixed-step needs seconds");
             try {

@@ -10,15 +10,32 @@ namespace pairs {
 using platform::InputEvent;
 using platform::KeyCode;
 
+namespace {
+
+// At most kMaxQuoted bytes of a token, cut where a character starts, marked when cut.
+std::string Quote(std::string_view token) {
+    if (token.size() <= InputScript::kMaxQuoted) return std::string(token);
+    size_t n = InputScript::kMaxQuoted;
+    while (n > 0 && (static_cast<unsigned char>(token[n]) & 0xC0) == 0x80) --n;
+    return std::string(token.substr(0, n)) + "...";
+}
+
+}  // namespace
+
 bool InputScript::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read input script " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (!Parse(ss.str(), error)) {
+    std::string text(kMaxBytes + 1, '\0');
+    in.read(text.data(), std::streamsize(text.size()));
+    text.resize(size_t(in.gcount()));
+    if (text.size() > kMaxBytes) {
+        error = path + ": an input script is at most " + std::to_string(kMaxBytes >> 20) + " MiB";
+        return false;
+    }
+    if (!Parse(text, error)) {
         error = path + ": " + error;
         return false;
     }
@@ -30,9 +47,18 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
     std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
-        error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + line.substr(0, 80) + "\")";
+        error = "line " + std::to_string(lineNo) + ": " + why + " (\"" + Quote(line) + "\")";
         return false;
     };
+    // Counted before anything is kept.
+    auto room = [&](long more) {
+        if (more <= kMaxEvents - eventCount_) {
+            eventCount_ += more;
+            return true;
+        }
+        return false;
+    };
+    const std::string tooMuch = "the script holds more than " + std::to_string(kMaxEvents) + " events";
     while (std::getline(lines, line)) {
         ++lineNo;
         std::string body = line.substr(0, line.find('#'));
@@ -56,10 +82,12 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
         platform::Vector2 a, b;
         if (action == "tap") {
             if (!point(a)) return fail("tap needs X Y");
+            if (!room(2)) return fail(tooMuch);
             events_[frame].push_back({InputEvent::Type::MouseDown, a, 0, KeyCode::None});
             events_[frame + 1].push_back({InputEvent::Type::MouseUp, a, 0, KeyCode::None});
         } else if (action == "down" || action == "up" || action == "move") {
             if (!point(a)) return fail(action + " needs X Y");
+            if (!room(1)) return fail(tooMuch);
             auto t = action == "down" ? InputEvent::Type::MouseDown
                      : action == "up" ? InputEvent::Type::MouseUp : InputEvent::Type::MouseMove;
             events_[frame].push_back({t, a, 0, KeyCode::None});
@@ -70,6 +98,7 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
             if (steps > kMaxDragFrames || frame + steps + 1 > kMaxFrame)
                 return fail("a drag lasts at most " + std::to_string(kMaxDragFrames) + " frames and ends by frame " +
                             std::to_string(kMaxFrame));
+            if (!room(long(steps) + 2)) return fail(tooMuch);
             events_[frame].push_back({InputEvent::Type::MouseDown, a, 0, KeyCode::None});
             for (int i = 1; i <= steps; ++i) {
                 float f = float(i) / float(steps);
@@ -86,7 +115,8 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
             else if (phase == "moved") t = InputEvent::Type::TouchMoved;
             else if (phase == "ended") t = InputEvent::Type::TouchEnded;
             else if (phase == "canceled") t = InputEvent::Type::TouchCanceled;
-            else return fail("unknown touch phase '" + phase + "'");
+            else return fail("unknown touch phase '" + Quote(phase) + "'");
+            if (!room(1)) return fail(tooMuch);
             events_[frame].push_back({t, a, id, KeyCode::None});
         } else if (action == "key") {
             std::string k;
@@ -96,13 +126,14 @@ bool InputScript::Parse(const std::string& text, std::string& error) {
                 {"return", KeyCode::Return}, {"left", KeyCode::Left}, {"right", KeyCode::Right},
                 {"up", KeyCode::Up}, {"down", KeyCode::Down}};
             auto it = keys.find(k);
-            if (it == keys.end()) return fail("unknown key '" + k + "'");
+            if (it == keys.end()) return fail("unknown key '" + Quote(k) + "'");
+            if (!room(1)) return fail(tooMuch);
             events_[frame].push_back({InputEvent::Type::KeyDown, {}, 0, it->second});
         } else {
-            return fail("unknown action '" + action + "'");
+            return fail("unknown action '" + Quote(action) + "'");
         }
         std::string extra;
-        if (in >> extra) return fail("unexpected '" + extra + "' at the end");
+        if (in >> extra) return fail("unexpected '" + Quote(extra) + "' at the end");
     }
     return true;
 }

@@ -20,6 +20,13 @@ public:
     // a second, and a drag keeps one event per frame in memory.
     static constexpr long kMaxFrame = 10'000'000;
     static constexpr int kMaxDragFrames = 100'000;
+    // The whole script's work: each event is kept until its frame, so a thousand maximal
+    // drags (24 KB of text) would be gigabytes before the window opens.
+    static constexpr long kMaxEvents = 200'000;
+    // A file larger than this is not an input script.
+    static constexpr size_t kMaxBytes = 4 << 20;
+    // Bad tokens are quoted in the error line up to this many bytes.
+    static constexpr size_t kMaxQuoted = 80;
     // False with a message naming the line on any fault.
     bool Parse(const std::string& text, std::string& error);
     bool Load(const std::string& path, std::string& error);
@@ -29,6 +36,7 @@ public:
 
 private:
     std::map<long, std::vector<platform::InputEvent>> events_;
+    long eventCount_ = 0;
 };
 
 // Forwards to the real backend and adds the script's events to each frame's input. A scripted

@@ -35,6 +35,17 @@ python3 -c "import json,sys; d=json.load(open('$work/data/prefs.json')); sys.exi
   && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: window size not kept"; }
 
 check "unknown flag" 2 "$exe" --no-such-flag
+# A screenshot goes to a regular file or a new one: an empty name, a FIFO (which hung the run),
+# a folder or a device are refused before the first frame.
+mkfifo "$work/fifo.png"
+mkdir "$work/folder.png"
+ln -s "$work/fifo.png" "$work/link-to-fifo.png"
+ln -s "$work/nowhere/x.png" "$work/dangling.png"
+for target in "" "$work/fifo.png" "$work/folder.png" /dev/null "$work/link-to-fifo.png" "$work/dangling.png"; do
+  check "--screenshot '$target'" 2 timeout 20 "$exe" --frames 1 --window 320x240 --screenshot "$target" --data-dir "$work/data"
+  grep -q "screenshot" "$work/out" && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: --screenshot '$target': no line about it"; }
+done
+[ -p "$work/fifo.png" ] && [ -d "$work/folder.png" ] && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: the refused targets were changed"; }
 check "missing scene" 2 "$exe" --scene NoSuchScene --frames 1 --data-dir "$work/data"
 printf '5 tap 10 10\n7 wiggle 3 4\n' > "$work/bad.script"
 check "malformed input script" 2 "$exe" --input-script "$work/bad.script" --frames 1 --data-dir "$work/data"

@@ -13,6 +13,7 @@
 #include "menus/GUIDifficultySelection.h"
 #include "menus/PagedFlowMenu.h"
 #include "platform/Prefs.h"
+#include "platform/WebFetch.h"
 #include "platform/Xml.h"
 #include "services/ConfigLoader.h"
 #include "services/ParentalGate.h"
@@ -319,6 +320,47 @@ TEST(HostileNumbers, InputScriptFramesAndDragsStayWithinTheirLimits) {
         if (!c.ok) {
             EXPECT_FALSE(err.empty());
         }
+    }
+}
+
+// The script's total work is bounded, not only each line's: a thousand maximal drags took 2 GB
+// and 39 s before the window opened. And a bad token is quoted in part, not echoed whole.
+TEST(HostileNumbers, AnInputScriptsTotalWorkAndItsErrorLineAreBounded) {
+    std::string drags;
+    for (int i = 0; i < 1000; ++i) drags += std::to_string(1 + i) + " drag 0 0 10 10 100000\n";
+    std::string taps;
+    for (int i = 0; i < 60000; ++i) taps += std::to_string(1 + i) + " tap 1 1\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"a thousand maximal drags", drags, false},
+        {"two maximal drags", "1 drag 0 0 1 1 100000\n200000 drag 0 0 1 1 100000\n", false},
+        {"one maximal drag", "1 drag 0 0 1 1 100000\n", true},
+        {"60000 taps (120000 events)", taps, true},
+        {"60000 taps and a maximal drag", taps + "1 drag 0 0 1 1 100000\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputScript s;
+        std::string err;
+        EXPECT_EQ(s.Parse(c.text, err), c.ok) << err;
+        if (!c.ok) {
+            EXPECT_NE(err.find("events"), std::string::npos) << err;
+        }
+    }
+
+    const std::string huge(20 << 20, 'x');
+    const std::string lines[] = {"1 " + huge, "1 tap 1 1 " + huge, "1 key " + huge, "1 touch 1 " + huge + " 1 1",
+                                 "1 tap 1 1 " + std::string(79, 'x') + "\xC3\xA9" + huge};
+    for (const auto& line : lines) {
+        InputScript s;
+        std::string err;
+        EXPECT_FALSE(s.Parse(line, err));
+        EXPECT_LT(err.size(), 300u) << err.substr(0, 300);
+        EXPECT_TRUE(platform::IsValidUtf8(err)) << "cut between the bytes of a character";
     }
 }
 

@@ -1,5 +1,7 @@
 // Screenshots from a frame kept as it was shown: the same pixels as drawing the frame again,
 // and never a frame that is no longer on screen.
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "SdlTestSupport.h"
@@ -130,3 +132,20 @@ TEST_F(SdlFixture, AScreenshotNeverShowsACaptureThatIsNoLongerOnScreen) {
 }
 
 }  // namespace
+
+// A screenshot goes to a regular file only: a FIFO in its place (no reader) must not hang the
+// writer, and a folder or a device must not take the picture.
+TEST_F(SdlFixture, AScreenshotIsWrittenToARegularFileOnly) {
+    platform::DrawList frame;
+    frame.clearColor = {0, 1, 0, 1};
+    backend->Present(frame);
+    ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+    fs::create_directories(dir / "folder.png");
+    for (const fs::path& target : {dir / "fifo.png", dir / "folder.png", fs::path("/dev/null")}) {
+        SCOPED_TRACE(target.string());
+        EXPECT_FALSE(backend->SaveScreenshot(target.string()));
+    }
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo.png"));
+    EXPECT_TRUE(backend->SaveScreenshot((dir / "new.png").string()));
+    EXPECT_TRUE(backend->SaveScreenshot((dir / "new.png").string())) << "a regular file is replaced";
+}

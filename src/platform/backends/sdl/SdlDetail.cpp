@@ -1,6 +1,10 @@
 #include "platform/backends/sdl/SdlDetail.h"
 #include "platform/backends/sdl/SdlWorkers.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <charconv>
@@ -433,8 +437,20 @@ bool ScreenPngEncoding::Write(const std::string& path) {
     end.Open("IEND", 0);
     end.Close(0);
 
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
+    // A regular file only, opened without blocking: a FIFO or a device in its place must not
+    // hang the run or swallow the picture.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        ::close(fd);
+        return false;
+    }
     auto put = [&](const std::vector<unsigned char>& b) { return std::fwrite(b.data(), 1, b.size(), f) == b.size(); };
     bool ok = std::fwrite(kSignature, 1, 8, f) == 8 && put(head.bytes);
     for (auto& b : bands_) ok = ok && put(b.chunk.bytes);
