@@ -328,6 +328,49 @@ try {
     check(missing.length === 0, `${lang}: no character without a glyph on the start screen (${missing.join(' ')})`);
     if (lang === 'TH' || lang === 'HI') await t.shot(`tablet-start-${lang}`);
   }
+  // ---- a round against the dragon, by touch ----
+  await t.page.goto(url);
+  await t.page.waitForFunction(() => window.Module && Module.pairsFirstFrameAt > 0, null, { timeout: 30000 });
+  await t.tap(center(await t.waitFor('the play button', textItem('Play'))));
+  const dragonButton = await t.waitFor('the dragon button', (f) => difficultyButton(f, 4) && quads(f, 'icons/dragon.svg')[0]);
+  await t.tap(center(dragonButton));
+  await t.waitFor('the dragon button to show as chosen', (f) =>
+    quads(f, 'who_plate_chosen.svg').find((p) => inside(center(dragonButton), p)));
+  await t.shot('tablet-who-plays');
+  await t.tap(center(await t.waitFor('the four-card button', (f) => difficultyButton(f, 4))));
+  await t.waitFor('the cards to turn face down', (f) => backs(f).length === 4, 15000);
+  const size = (f, name) => Math.max(0, ...quads(f, `icons/${name}.svg`).map((q) => q.h));
+  const dragonsTurn = (f) => size(f, 'dragon') > size(f, 'child');
+  let pawSeen = false, dragonTurns = 0, childTurns = 0, wasDragons = false;
+  const roundEnd = Date.now() + 90000;
+  for (;;) {
+    const f = await t.frame();
+    if (quads(f, 'icons/crown.svg').length) break;
+    if (Date.now() > roundEnd) throw new Stop('the round against the dragon never ended');
+    if (dragonsTurn(f)) {
+      if (!wasDragons) dragonTurns += 1;
+      wasDragons = true;
+      pawSeen = pawSeen || quads(f, 'icons/paw.svg').length > 0;
+      if (pawSeen && dragonTurns === 1 && !fs.existsSync(path.join(outDir, 'tablet-dragon-turn.png'))) await t.shot('tablet-dragon-turn');
+      await t.page.waitForTimeout(50);
+      continue;
+    }
+    wasDragons = false;
+    // The child's turn: two face-down cards, one after the other.
+    const down = backs(f);
+    if (down.length < 2) { await t.page.waitForTimeout(50); continue; }
+    childTurns += 1;
+    for (const card of [down[0], down[down.length - 1]]) {
+      await t.tap(center(card));
+      await t.waitFor('the card to open', (g) => pictures(g).some((p) => inside(center(p), card)) ||
+                                                  quads(g, 'icons/crown.svg').length, 5000).catch(() => {});
+    }
+    await t.page.waitForTimeout(1300);  // a wrong pair turns back and the turn passes
+  }
+  await t.shot('tablet-dragon-won');
+  check(dragonTurns > 0 && childTurns > 0, `the child and the dragon took turns (${childTurns} and ${dragonTurns})`);
+  check(pawSeen, 'the dragon\'s paw showed where it was about to tap');
+  check(true, 'a round against the dragon is played to its crown by touch');
   check(t.errors.length === 0, `no console errors on the tablet (${t.errors.join(' | ')})`);
 
 } catch (e) {
