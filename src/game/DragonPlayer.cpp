@@ -27,6 +27,7 @@ void DragonPlayer::Describe(platform::TypeBuilder<DragonPlayer>& t) {
     t.Field("pawLingerSeconds", &DragonPlayer::pawLingerSeconds, CanBeZero);
     t.Field("levels", &DragonPlayer::levels);
     t.Field("texPaw", &DragonPlayer::texPaw);
+    t.Field("texPawHalo", &DragonPlayer::texPawHalo);
     t.PrivateField("game", &DragonPlayer::game);
     t.PrivateField("turns", &DragonPlayer::turns);
     t.PrivateField("camera", &DragonPlayer::camera);
@@ -126,7 +127,10 @@ Rect DragonPlayer::PawOnScreen() const {
 void DragonPlayer::OnGUI() {
     if (!game || game->IsCoveredByDialog() || GUI::IsModalOpen()) return;
     Rect r = PawOnScreen();
-    if (r.width > 0) GUI::DrawTexture(r, texPaw.get());
+    if (r.width <= 0) return;
+    const float grow = r.width * 0.3f;
+    GUI::DrawTexture({r.x - grow, r.y - grow, r.width + 2 * grow, r.height + 2 * grow}, texPawHalo.get());
+    GUI::DrawTexture(r, texPaw.get());
 }
 
 }  // namespace pairs

@@ -40,6 +40,8 @@ public:
     // Its memory per level; a table of another size takes the nearest level's.
     platform::Array<DragonLevel> levels;
     std::shared_ptr<platform::Texture> texPaw;
+    // Drawn under the paw, larger, so that it stands out on any card.
+    std::shared_ptr<platform::Texture> texPawHalo;
 
     // The level's chance for a table of numCards cards.
     float KeepChanceFor(int numCards) const;

@@ -138,26 +138,34 @@ std::array<TurnTaking::Seat, 2> TurnTaking::Seats() const {
     const float gap = 6 * s, most = 96 * s, least = 36 * s;
     std::array<Seat, 2> seats;
     if (screen.y <= screen.x) {
-        // Left and right of the table, clear of the column of corner controls; the pile
-        // below the picture, the two together level with the table's middle.
-        float leftEdge = gap, rightEdge = screen.x - gap;
-        for (const Rect& c : {corners.exit, corners.timer, corners.help}) {
-            if (c.x + c.width * 0.5f < screen.x * 0.5f) leftEdge = std::max(leftEdge, c.xMax() + gap);
-            else rightEdge = std::min(rightEdge, c.x - gap);
+        // Left and right of the table, each in the strip between the screen's edge and the
+        // table, below the corner controls on that side and above the instruction line; the
+        // pile below the picture. Both the same size and at the same height.
+        const Rect bubble = game ? game->InstructionBubble() : Rect{};
+        const float bottomEdge = (bubble.height > 0 ? bubble.y : screen.y) - gap;
+        const float rimGap = 2 * gap;
+        const Rect strips[2] = {{gap, 0, table.x - rimGap - gap, 0}, {table.xMax() + rimGap, 0, screen.x - gap - table.xMax() - rimGap, 0}};
+        float top = gap, size = most;
+        for (const Rect& strip : strips) {
+            float stripTop = gap;
+            for (const Rect& c : {corners.exit, corners.timer, corners.help})
+                if (c.x < strip.xMax() && c.xMax() > strip.x) stripTop = std::max(stripTop, c.yMax() + gap);
+            top = std::max(top, stripTop);
+            size = std::min(size, strip.width);
         }
-        const float roomL = table.x - gap - leftEdge, roomR = rightEdge - table.xMax() - gap;
-        const float size = std::clamp(std::min({roomL, roomR, most}), least, most);
-        const float pileH = size * 0.9f, block = size + gap + pileH;
-        const float top = std::clamp(table.y + (table.height - block) * 0.5f, gap, std::max(gap, screen.y - block - gap));
-        auto seatIn = [&](float from, float to) {
-            const float x = std::max(from, from + (to - from - size) * 0.5f);
-            const float pileW = std::max(size, to - from);
-            const Rect pic{x, top, size, size};
-            return Seat{pic, {x + (size - pileW) * 0.5f, pic.yMax() + gap, pileW, pileH}, true};
-        };
-        seats[0] = seatIn(leftEdge, table.x - gap);
-        seats[1] = seatIn(table.xMax() + gap, rightEdge);
-        seats[1].picture.x = std::min(seats[1].picture.x, screen.x - gap - size);
+        const float pileShare = 0.9f;
+        size = std::min(size, (bottomEdge - top - gap) / (1 + pileShare));
+        size = std::max(size, 24 * s);
+        const float pileH = size * pileShare, block = size + gap + pileH;
+        // Level with the table's middle where there is room, else as high as the corners allow.
+        const float middle = table.y + (table.height - block) * 0.5f;
+        top = std::clamp(middle, top, std::max(top, bottomEdge - block));
+        for (int p = 0; p < 2; ++p) {
+            const Rect& strip = strips[p];
+            const Rect pic{strip.x + (strip.width - size) * 0.5f, top, size, size};
+            const float pileW = std::clamp(size * 1.8f, size, std::max(size, strip.width));
+            seats[size_t(p)] = {pic, {strip.x + (strip.width - pileW) * 0.5f, pic.yMax() + gap, pileW, pileH}, true};
+        }
     } else {
         // Above and below the table, the first player at the bottom, near the hands that
         // hold the phone; each pile beside its picture. Where the table leaves no room below
@@ -208,6 +216,8 @@ Rect TurnTaking::SeatPicture(int player) const {
         r.y -= hop;
         return r;
     }
+    // At the end the crowned stand large; the other one, or whoever waits, small.
+    if (roundWon && order.IsCrowned(player)) return r;
     const float k = 0.6f;
     return {r.x + r.width * (1 - k) * 0.5f, r.y + r.height * (1 - k), r.width * k, r.height * k};
 }

@@ -178,7 +178,9 @@ async function settledTable(g, cardCount) {
     last = key;
     await g.page.waitForTimeout(100);
   }
-  throw new Stop(`the table never settled with ${cardCount} cards`);
+  await g.shot('failed-settling').catch(() => {});
+  console.log(g.log.slice(-25).join('\n'));
+  throw new Stop(`the table never settled with ${cardCount} cards (last seen: ${last})`);
 }
 
 const site = await serveSite(siteDir);
@@ -337,8 +339,9 @@ try {
   await t.waitFor('the dragon button to show as chosen', (f) =>
     quads(f, 'who_plate_chosen.svg').find((p) => inside(center(dragonButton), p)));
   await t.shot('tablet-who-plays');
-  await t.tap(center(await t.waitFor('the four-card button', (f) => difficultyButton(f, 4))));
-  await t.waitFor('the cards to turn face down', (f) => backs(f).length === 4, 15000);
+  // Eight cards: a child who forgets takes the first two face-down cards each turn, and misses.
+  await t.tap(center(await t.waitFor('the eight-card button', (f) => difficultyButton(f, 8))));
+  await t.waitFor('the cards to turn face down', (f) => backs(f).length === 8, 15000);
   const size = (f, name) => Math.max(0, ...quads(f, `icons/${name}.svg`).map((q) => q.h));
   const dragonsTurn = (f) => size(f, 'dragon') > size(f, 'child');
   let pawSeen = false, dragonTurns = 0, childTurns = 0, wasDragons = false;
@@ -360,7 +363,7 @@ try {
     const down = backs(f);
     if (down.length < 2) { await t.page.waitForTimeout(50); continue; }
     childTurns += 1;
-    for (const card of [down[0], down[down.length - 1]]) {
+    for (const card of [down[0], down[1]]) {
       await t.tap(center(card));
       await t.waitFor('the card to open', (g) => pictures(g).some((p) => inside(center(p), card)) ||
                                                   quads(g, 'icons/crown.svg').length, 5000).catch(() => {});
