@@ -48,12 +48,16 @@ void WhoPlaysButtons::LayOut() {
     // In the top strip between the close button and the screen's edge, centred; where the
     // strip is too narrow for the whole row (an upright phone), just below it, with the
     // levels' page moved down to make room.
-    row = {(screenW - w) * 0.5f, kTop * s, w, h};
-    const Rect close = GUIUtils::MakeRect(4, 4, 48, 48);
-    const Rect moreGames = menu ? menu->MoreGamesRect() : Rect{};
-    const bool fitsOnTop = !row.Overlaps(close) && !row.Overlaps(moreGames);
-    if (!fitsOnTop) row.y = (4 + 48 + kGap) * s;
-    if (menu) menu->ReserveOnTop(fitsOnTop ? 0 : h + kGap * s);
+    // Twice: the first reservation lays the menu out for this screen, if it has not been yet,
+    // and where its more-games button goes depends on that layout's dots.
+    for (int pass = 0; pass < 2; ++pass) {
+        row = {(screenW - w) * 0.5f, kTop * s, w, h};
+        const Rect close = GUIUtils::MakeRect(4, 4, 48, 48);
+        const Rect moreGames = menu ? menu->MoreGamesRect() : Rect{};
+        const bool fitsOnTop = !row.Overlaps(close) && !row.Overlaps(moreGames);
+        if (!fitsOnTop) row.y = (4 + 48 + kGap) * s;
+        if (menu) menu->ReserveOnTop(fitsOnTop ? 0 : h + kGap * s);
+    }
 }
 
 Rect WhoPlaysButtons::Slot(int i) const {

@@ -26,29 +26,32 @@ TEST(WhoPlaysButtons, ThreeLargeButtonsAndRoomForAFourthClearOfEveryControlOnEve
     struct Screen {
         int w, h;
     };
-    for (Screen s : {Screen{800, 480}, Screen{1280, 800}, Screen{390, 844}, Screen{1024, 768}, Screen{480, 320}}) {
-        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
-        MenuEngine m(s.w, s.h);
-        ASSERT_TRUE(m.Load("DifficultySelection"));
-        m.Frames(1);
-        auto* buttons = m.Find<WhoPlaysButtons>();
-        auto* menu = m.Find<GUIDifficultySelection>();
-        ASSERT_TRUE(buttons && menu);
-        std::vector<Rect> mine;
-        for (WhoPlays who : kAll) mine.push_back(buttons->ButtonRect(who));
-        mine.push_back(buttons->FreeSlot());
-        const Rect others[] = {GUIUtils::MakeRect(4, 4, 48, 48), menu->MoreGamesRect(), menu->RectPageInFocus(),
-                               menu->RectDots()};
-        for (size_t i = 0; i < mine.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_GE(mine[i].height, 48 * GUIScale::Scale() - 0.01f);
-            EXPECT_TRUE(OnScreen(mine[i], m));
-            for (const Rect& o : others) EXPECT_FALSE(mine[i].Overlaps(o));
-            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(mine[i].Overlaps(mine[j]));
+    for (Screen s : {Screen{800, 480}, Screen{1280, 800}, Screen{390, 844}, Screen{1024, 768}, Screen{480, 320}})
+        for (bool turned : {false, true}) {
+            // Laid out at the start, or when a screen of the other shape turns into this one.
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + (turned ? ", turned" : ""));
+            MenuEngine m(turned ? s.h : s.w, turned ? s.w : s.h);
+            ASSERT_TRUE(m.Load("DifficultySelection"));
+            if (turned) m.backend.SetScreenSize(s.w, s.h);
+            m.Frames(2);
+            auto* buttons = m.Find<WhoPlaysButtons>();
+            auto* menu = m.Find<GUIDifficultySelection>();
+            ASSERT_TRUE(buttons && menu);
+            std::vector<Rect> mine;
+            for (WhoPlays who : kAll) mine.push_back(buttons->ButtonRect(who));
+            mine.push_back(buttons->FreeSlot());
+            const Rect others[] = {GUIUtils::MakeRect(4, 4, 48, 48), menu->MoreGamesRect(), menu->RectPageInFocus(),
+                                   menu->RectDots()};
+            for (size_t i = 0; i < mine.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_GE(mine[i].height, 48 * GUIScale::Scale() - 0.01f);
+                EXPECT_TRUE(OnScreen(mine[i], m));
+                for (const Rect& o : others) EXPECT_FALSE(mine[i].Overlaps(o));
+                for (size_t j = 0; j < i; ++j) EXPECT_FALSE(mine[i].Overlaps(mine[j]));
+            }
+            // The three are drawn, the fourth place is empty.
+            EXPECT_EQ(m.Quads("textures/who_plate.svg") + m.Quads("textures/who_plate_chosen.svg"), 3u);
         }
-        // The three are drawn, the fourth place is empty.
-        EXPECT_EQ(m.Quads("textures/who_plate.svg") + m.Quads("textures/who_plate_chosen.svg"), 3u);
-    }
 }
 
 TEST(WhoPlaysButtons, APressIsKeptAcrossALaunchAndShownAsChosen) {
