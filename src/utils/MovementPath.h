@@ -1,9 +1,12 @@
 #pragma once
 #include <cstddef>
 #include <memory>
-#include <optional>
+#include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/Array.h"
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 
@@ -28,9 +31,17 @@ public:
     virtual void PopulateFrom(const platform::Transform& transform);
     virtual void CopyTo(platform::Transform& transform) const;
 
+    // A copy of the same kind.
+    virtual std::shared_ptr<Waypoint> Clone() const { return std::make_shared<Waypoint>(*this); }
+    // As scene files keep it: {"position", "localScale", "localRotation"}, and a "kind" with the
+    // sprite fields for a sprite waypoint. Reading gives none, with err, for what is not one.
+    virtual platform::Json Write() const;
+    static std::shared_ptr<Waypoint> Read(const platform::Json& j, std::string& err);
+
 protected:
     struct Blank {};
     explicit Waypoint(Blank) {}
+    bool ReadPose(const platform::Json& j, std::string& err);
 };
 
 // A pose that also keeps its sprite's size and mirroring.
@@ -44,6 +55,12 @@ public:
 
     void PopulateFrom(const platform::Transform& transform) override;
     void CopyTo(platform::Transform& transform) const override;
+    std::shared_ptr<Waypoint> Clone() const override { return std::make_shared<SpriteWaypoint>(*this); }
+    platform::Json Write() const override;
+
+private:
+    friend class Waypoint;
+    SpriteWaypoint() : Waypoint(Blank{}) {}
 };
 
 // The poses recorded for its own object, to put it back into any of them.
@@ -62,7 +79,8 @@ public:
     void Init();
 
 protected:
-    std::optional<std::vector<std::shared_ptr<Waypoint>>> waypoints;
+    // Kept with the scene and in copies; a list no file gave is made empty on first use.
+    platform::Array<std::shared_ptr<Waypoint>> waypoints = platform::Array<std::shared_ptr<Waypoint>>::Nothing();
 
 private:
     std::vector<std::shared_ptr<Waypoint>>& List();
