@@ -122,9 +122,13 @@ void Popup::DrawConversationLine(const ConversationLine& line, platform::AudioSo
     if (!line.message.empty()) GUIUtils::DrawLabel(rectMessage, LanguageUtils::Get(line.message));
     GUI::DrawTexture(line.showOnRight ? rectIconRight : rectIconLeft, line.speakingPortrait.get());
     if (line.illustration) GUI::DrawTexture(rectIllustration, line.illustration.get());
-    auto nextStyle = isFinalLine ? CustomStyle::BTN_OK : CustomStyle::BTN_NEXT;
-    Pressed(GUIUtils::DrawButton(rectBtnRight, nullptr, nextStyle), audioSource, onNextClick);
-    if (onPrevClick) Pressed(GUIUtils::DrawButton(rectBtnLeft, nullptr, CustomStyle::BTN_PREV), audioSource, onPrevClick);
+    // Forward is the way the text reads: right-to-left languages swap the arrows' sides.
+    const bool rtl = LanguageUtils::IsCurrentLanguageRightToLeft();
+    auto nextStyle = isFinalLine ? CustomStyle::BTN_OK : rtl ? CustomStyle::BTN_PREV : CustomStyle::BTN_NEXT;
+    Pressed(GUIUtils::DrawButton(rtl ? rectBtnLeft : rectBtnRight, nullptr, nextStyle), audioSource, onNextClick);
+    if (onPrevClick)
+        Pressed(GUIUtils::DrawButton(rtl ? rectBtnRight : rectBtnLeft, nullptr, rtl ? CustomStyle::BTN_NEXT : CustomStyle::BTN_PREV),
+                audioSource, onPrevClick);
     if (onSkipClick && !isFinalLine)
         Pressed(GUIUtils::DrawButton(rectBtnSkip, nullptr, CustomStyle::BTN_SKIP), audioSource, onSkipClick);
 }

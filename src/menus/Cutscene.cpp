@@ -182,6 +182,9 @@ void Cutscene::DrawConversation() {
         GUI::DrawTexture(rectPortraitLeft, line->speakingPortrait.get());
 }
 
+platform::Rect Cutscene::RectForward() const { return LanguageUtils::IsCurrentLanguageRightToLeft() ? rectPrev : rectNext; }
+platform::Rect Cutscene::RectBackward() const { return LanguageUtils::IsCurrentLanguageRightToLeft() ? rectNext : rectPrev; }
+
 void Cutscene::OnGUI() {
     Assets* assets = Assets::Instance();
     if (assets) GUI::SetSkin(assets->guiSkin());
@@ -202,12 +205,16 @@ void Cutscene::OnGUI() {
         AudioUtils::PlaySound(audioSource.Get(), assets ? assets->audioButtonPress : nullptr, 1);
         OnCutsceneEnded();
     }
-    if (GUIUtils::DrawButton(rectPrev, nullptr, CustomStyle::BTN_PREV)) {
+    // Forward is the way the text reads: in a right-to-left language the arrows change sides
+    // and point the other way.
+    const bool rtl = LanguageUtils::IsCurrentLanguageRightToLeft();
+    if (GUIUtils::DrawButton(RectBackward(), nullptr, rtl ? CustomStyle::BTN_NEXT : CustomStyle::BTN_PREV)) {
         GUIUtils::PlayButtonSound(audioSource.Get());
         SwitchToPrevFrame();
     }
-    CustomStyle nextStyle = isLast && SHOW_OK_IN_LAST_FRAME ? CustomStyle::BTN_OK : CustomStyle::BTN_NEXT;
-    if (GUIUtils::DrawButton(rectNext, nullptr, nextStyle)) {
+    const CustomStyle forward = rtl ? CustomStyle::BTN_PREV : CustomStyle::BTN_NEXT;
+    CustomStyle nextStyle = isLast && SHOW_OK_IN_LAST_FRAME ? CustomStyle::BTN_OK : forward;
+    if (GUIUtils::DrawButton(RectForward(), nullptr, nextStyle)) {
         GUIUtils::PlayButtonSound(audioSource.Get());
         SwithToNextFrame();
     }

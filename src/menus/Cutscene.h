@@ -37,6 +37,10 @@ public:
     platform::Rect RectExit() const { return rectExit; }
     platform::Rect RectNext() const { return rectNext; }
     platform::Rect RectPrev() const { return rectPrev; }
+    // The buttons that go on and back: next and previous, sides swapped in a right-to-left
+    // language.
+    platform::Rect RectForward() const;
+    platform::Rect RectBackward() const;
     platform::Rect RectSkip() const { return rectSkip; }
     platform::Rect RectPortraitLeft() const { return rectPortraitLeft; }
     platform::Rect RectPortraitRight() const { return rectPortraitRight; }

@@ -1,5 +1,7 @@
 #include "menus/FlowMenu.h"
 
+#include "localization/LanguageUtils.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -49,6 +51,7 @@ void FlowMenu::Start() {
     rectButtonInFocus = {(screen.x - fButtonWidth) * 0.5f, (reservedOnTop + screen.y) * 0.5f - fButtonHeight * 0.5f,
                          fButtonWidth, fButtonHeight};
     row.LayOut(fButtonWidth, fSpaceBtwButtons, nButtons);
+    row.SetMirrored(LanguageUtils::IsCurrentLanguageRightToLeft());
     FocusOnButton(engine().prefs().GetInt(ButtonInFocusPrefKey(), 0));
 }
 
@@ -98,8 +101,7 @@ void FlowMenu::DrawButtons() {
     int first = std::max(0, row.inFocus() - 1);
     int last = std::min(nButtons - 1, row.inFocus() + 1);
     for (int n = first; n <= last; ++n)
-        DrawButton(n, Rect{rectButtonInFocus.x + row.offset() + ButtonStep() * float(n), rectButtonInFocus.y, fButtonWidth,
-                           fButtonHeight});
+        DrawButton(n, Rect{row.ItemLeft(rectButtonInFocus.x, n), rectButtonInFocus.y, fButtonWidth, fButtonHeight});
 }
 
 }  // namespace pairs

@@ -28,6 +28,7 @@ void FlowRow::Focus(int n) {
 void FlowRow::Drag(float dx) {
     // A finger moving over a dialog in front moves the dialog, not the row beneath.
     if (!laidOut_ || platform::GUI::IsModalOpen()) return;
+    if (mirrored_) dx = -dx;
     offset_ = std::min(0.f, offset_ + dx);
     offset_ = std::max(itemWidth_ - totalWidth_, offset_);
     // Halves go to the even item (the default rounding mode).
@@ -68,8 +69,8 @@ void FlowRow::DrawDots(float dotSize, platform::AudioSource* click) {
     Assets* a = Assets::Instance();
     if (!a) return;
     const platform::Rect dots = RectDots(dotSize);
-    float left = dots.x;
-    for (int n = 0; n < count_; ++n, left += dotSize) {
+    for (int n = 0; n < count_; ++n) {
+        const float left = dots.x + dotSize * float(mirrored_ ? count_ - 1 - n : n);
         bool isFocus = n == inFocus_;
         platform::Rect r = isFocus ? platform::Rect{left, dots.y, dotSize, dotSize}
                                    : platform::Rect{left + 0.125f * dotSize, dots.y + 0.125f * dotSize, 0.75f * dotSize,

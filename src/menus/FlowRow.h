@@ -14,9 +14,18 @@ class TouchScreen;
 // by side with a gap between them, one of them in focus. A finger drags the row no further than
 // its ends and the item nearest the middle comes into focus; a magnetic row glides to that item
 // once no finger is down. Offsets are screen pixels, 0 with the first item in the middle.
+// A mirrored row (right-to-left languages) has its first item on the right: the next one
+// comes in from the left, and so do the dots.
 class FlowRow {
 public:
     void LayOut(float itemWidth, float gap, int count);
+    void SetMirrored(bool mirrored) { mirrored_ = mirrored; }
+    bool mirrored() const { return mirrored_; }
+    // Left edge of item n, for the item in focus placed at `focusLeft` when still.
+    float ItemLeft(float focusLeft, int n) const {
+        const float along = offset_ + step() * float(n);
+        return mirrored_ ? focusLeft - along : focusLeft + along;
+    }
     bool laidOut() const { return laidOut_; }
     // Puts item n in focus at once, without a glide. n is used as given, even one past the
     // ends (a remembered page that no longer exists) until the next drag puts it right.
@@ -51,6 +60,7 @@ private:
     float offset_ = 0, optimalOffset_ = 0;
     bool touching_ = false;
     bool laidOut_ = false;
+    bool mirrored_ = false;
     Subscription subDrag_, subTouchDown_, subTouchUp_, subCanceledTap_;
 };
 

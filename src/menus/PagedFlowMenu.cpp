@@ -1,5 +1,7 @@
 #include "menus/PagedFlowMenu.h"
 
+#include "localization/LanguageUtils.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -97,6 +99,7 @@ void PagedFlowMenu::LayOut() {
     rectPageInFocus = {(screen.x - pageWidth) * 0.5f, (reserved + screen.y) * 0.5f - pageHeight * 0.5f, pageWidth,
                        pageHeight};
     row.LayOut(pageWidth, fSpaceBetweenPages, nPages);
+    row.SetMirrored(LanguageUtils::IsCurrentLanguageRightToLeft());
 }
 
 void PagedFlowMenu::FocusOnPage(int nPage) { row.Focus(nPage); }
@@ -160,7 +163,7 @@ void PagedFlowMenu::DrawPages() {
     const int focus = row.inFocus();
     int first = focus > 0 ? focus - 1 : 0;
     int last = focus < nPages - 1 ? focus + 1 : nPages - 1;
-    for (int p = first; p <= last; ++p) DrawPage(p, rectPageInFocus.x + row.offset() + row.step() * float(p), rectPageInFocus.y);
+    for (int p = first; p <= last; ++p) DrawPage(p, row.ItemLeft(rectPageInFocus.x, p), rectPageInFocus.y);
 }
 
 void PagedFlowMenu::DrawPage(int nPage, float left, float top) {
@@ -182,7 +185,9 @@ void PagedFlowMenu::DrawPage(int nPage, float left, float top) {
         for (int j = 0; j < columns; ++j) {
             int n = first + i * columns + j;
             if (n > last) return;
-            DrawButton(n, Rect{left + stepX * float(j), top + stepY * float(i), fButtonWidth, fButtonHeight});
+            // Read from the right in a mirrored row.
+            const int column = row.mirrored() ? columns - 1 - j : j;
+            DrawButton(n, Rect{left + stepX * float(column), top + stepY * float(i), fButtonWidth, fButtonHeight});
         }
 }
 

@@ -263,7 +263,7 @@ TEST(WholeFlow, AFreshInstallPlayedLaunchAfterLaunch) {
         EXPECT_TRUE(l.Drawn(LanguageUtils::Get("STR_STORY_1")));
         // Counted once: the last press ends the story and its scene goes.
         const int lines = story->conversation.Length();
-        const platform::Rect next = story->RectNext();
+        const platform::Rect next = story->RectForward();
         for (int line = 0; line < lines; ++line) l.Tap(next);
 
         ASSERT_TRUE(l.WaitFor("DifficultySelection")) << l.Scene();

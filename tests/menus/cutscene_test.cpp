@@ -140,6 +140,29 @@ TEST(Cutscene, NextAndPreviousStepThroughTheLinesAndOutAtBothEnds) {
                                                    "button", "button"}));
 }
 
+// Forward is the way the text reads: in Arabic the arrow pointing left, on the left.
+TEST(Cutscene, InARightToLeftLanguageTheArrowsChangeSides) {
+    Wide f(Json::array({Line("STR_PLAY"), Line("STR_LANGUAGE"), Line("STR_LOADING")}));
+    ASSERT_TRUE(f.menu.engine->localization().SetLanguage("AR"));
+    f.menu.Frames(1);
+    auto textureAt = [&](const Rect& r) {
+        for (auto& c : f.menu.Frame().commands)
+            if (c.texture && RectNear(c.rect, r)) return std::filesystem::path(c.texture->path).stem().string();
+        return std::string();
+    };
+    EXPECT_EQ(textureAt(f.cut->RectPrev()), "btn_prev");  // bottom left, pointing left: forward
+    EXPECT_EQ(textureAt(f.cut->RectNext()), "btn_next");
+    f.menu.TapMiddle(f.cut->RectPrev(), 3);
+    EXPECT_EQ(f.cut->CurLine(), 1);
+    f.menu.TapMiddle(f.cut->RectPrev(), 3);
+    EXPECT_EQ(f.cut->CurLine(), 2);
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
+    EXPECT_EQ(f.cut->CurLine(), 1);
+    ASSERT_TRUE(f.menu.engine->localization().SetLanguage("EN"));
+    f.menu.TapMiddle(f.cut->RectNext(), 3);
+    EXPECT_EQ(f.cut->CurLine(), 2);
+}
+
 TEST(Cutscene, BackKeyOnALaterLineReplaysTheLineBeforeAndOnTheFirstLeavesBackwards) {
     Wide f(Json::array({Line("STR_PLAY", "victory"), Line("STR_LANGUAGE", "new_round"), Line("STR_LOADING")}));
     f.menu.TapMiddle(f.cut->RectNext(), 3);

@@ -297,6 +297,35 @@ TEST(PagedFlowMenu, TheDotsAndThePagesFollowTheFingerDuringADrag) {
     m.Frames(1);
 }
 
+// Read from the right: the first page and its first button on the right, the next page
+// brought in from the left by a finger moving right, the dots in the same order.
+TEST(PagedFlowMenu, InARightToLeftLanguageTheRowRunsFromTheRight) {
+    MenuEngine m;
+    ASSERT_TRUE(m.engine->localization().SetLanguage("AR"));
+    auto* menu = AddMenu(m, 6);
+    m.Frames(1);
+    auto drawn = DrawnButtons(m);
+    ASSERT_TRUE(drawn.count(0) && drawn.count(1) && drawn.count(4));
+    EXPECT_GT(drawn[0].x, drawn[1].x);
+    EXPECT_LT(drawn[4].x, drawn[1].x);  // the next page waits on the left
+    auto dotX = [&](const char* texture) {
+        auto quads = test::QuadsWithTexture(m.Frame(), texture);
+        return quads.empty() ? -1.f : quads[0]->rect.x;
+    };
+    const float firstDot = dotX(kDotCurrent);
+    EXPECT_GT(firstDot, dotX(kDotOther));
+
+    m.Drag({300, 240}, -200);  // the wrong way: the row is at its end
+    EXPECT_EQ(menu->PageInFocus(), 0);
+    m.Drag({300, 240}, 200);
+    EXPECT_EQ(menu->PageInFocus(), 1);
+    m.Frames(1);
+    EXPECT_LT(dotX(kDotCurrent), firstDot);
+    drawn = DrawnButtons(m);
+    ASSERT_TRUE(drawn.count(4) && drawn.count(0));
+    EXPECT_GT(drawn[0].x, drawn[4].x);
+}
+
 TEST(PagedFlowMenu, WithTheMagnetTheRowGlidesToThePageInFocusOnceTheFingerIsUp) {
     MenuEngine m;
     PagedFlowMenu::IS_MAGNETIC = true;

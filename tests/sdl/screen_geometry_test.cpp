@@ -175,7 +175,7 @@ bool OpenStoryLine(Look& l, int line) {
     for (int i = 0; i < line; ++i) {
         auto* story = l.engine->FindObjectOfType<pairs::Cutscene>();
         if (!story) return false;
-        const Rect next = story->RectNext();
+        const Rect next = story->RectForward();
         l.backend.Tap({next.x + next.width / 2, next.y + next.height / 2});
         l.Frames(3);
     }
