@@ -3,18 +3,31 @@
 
 Every file must be UTF-8 JSON holding one object of string keys to non-empty
 string values, written in precomposed Unicode (NFC), with exactly the keys of
-EN.json. Prints every problem found and exits with 1, or prints how many files
-are fine and exits with 0.
+EN.json, and every character of its texts must be in one of the fonts the game
+draws text with (the font chain named in the SDL backend's text code). Prints
+every problem found and exits with 1, or prints how many files are fine and
+exits with 0.
 
 Usage: tools/check_lang.py [LANG_DIR]   (default: assets/lang beside tools/)
 """
 
 import json
+import os
+import re
 import sys
 import unicodedata
 from pathlib import Path
 
+try:
+    from fontTools.ttLib import TTCollection, TTFont
+except ImportError:  # Debian's python3 has it (python3-fonttools); another python3 may not
+    if Path("/usr/bin/python3").exists() and Path(sys.executable).resolve() != Path("/usr/bin/python3").resolve():
+        os.execv("/usr/bin/python3", ["/usr/bin/python3", *sys.argv])
+    TTFont = None
+
 REFERENCE = "EN"
+ROOT = Path(__file__).resolve().parent.parent
+FONT_SOURCE = ROOT / "src" / "platform" / "backends" / "sdl" / "SdlText.cpp"
 
 
 class DuplicateKey(ValueError):
@@ -62,8 +75,55 @@ def load_language_file(path):
     return data, problems
 
 
-def check_directory(lang_dir):
-    """Returns (number of files, list of 'FILE: problem' lines)."""
+def font_files(source=FONT_SOURCE):
+    """The font files the game's text code names, in its order: folders assigned to names
+    ("andika = "/usr/share/fonts/truetype/andika/"") joined with the file names added to them,
+    and whole paths."""
+    text = source.read_text(encoding="utf-8")
+    folders = dict(re.findall(r'(\w+)\s*=\s*"(/usr/share/fonts/[^"]*/)"', text))
+    files = []
+    for folder, name in re.findall(r'\b(\w+)\s*\+\s*"([^"/]+\.tt[fc])"', text):
+        if folder in folders:
+            files.append(Path(folders[folder]) / name)
+    files += [Path(p) for p in re.findall(r'"(/usr/share/fonts/[^"]+\.tt[fc])"', text)]
+    return list(dict.fromkeys(files))
+
+
+def font_characters(paths):
+    """(set of code points some font maps, list of problems)."""
+    if TTFont is None:
+        return None, ["fontTools is missing (Debian: python3-fonttools); the glyphs were not checked"]
+    chars, problems = set(), []
+    if not paths:
+        problems.append(f"{FONT_SOURCE.name}: names no font files")
+    for path in paths:
+        if not path.exists():
+            problems.append(f"{path}: a font the game names is not installed")
+            continue
+        if path.suffix == ".ttc":
+            collection = TTCollection(str(path))
+            chars.update(collection[0].getBestCmap() or {})
+            collection.close()
+        else:
+            with TTFont(str(path), lazy=True) as font:
+                chars.update(font.getBestCmap() or {})
+    return chars, problems
+
+
+def undrawable(text, drawable):
+    """The characters of text that no font has, leaving out those that draw nothing anyway
+    (controls and invisible format characters such as the joiners)."""
+    out = []
+    for c in text:
+        if ord(c) in drawable or unicodedata.category(c) in ("Cc", "Cf") or c in out:
+            continue
+        out.append(c)
+    return out
+
+
+def check_directory(lang_dir, fonts=None):
+    """Returns (number of files, list of 'FILE: problem' lines). fonts: the font files whose
+    characters every text must keep to (default: the game's own)."""
     problems = []
     files = sorted(lang_dir.glob("*.json"))
     if not files:
@@ -75,6 +135,18 @@ def check_directory(lang_dir):
         problems.extend(f"{path.name}: {p}" for p in file_problems)
         if data is not None:
             loaded[path.stem] = data
+
+    drawable, font_problems = font_characters(font_files() if fonts is None else fonts)
+    problems.extend(font_problems)
+    if drawable is not None:
+        for code, data in sorted(loaded.items()):
+            for key, value in data.items():
+                if not isinstance(value, str):
+                    continue
+                missing = undrawable(value, drawable)
+                if missing:
+                    shown = " ".join(f"U+{ord(c):04X} ({c})" for c in missing)
+                    problems.append(f"{code}.json: {key}: {shown} in none of the game's fonts")
 
     reference = loaded.get(REFERENCE)
     if reference is None:

@@ -321,7 +321,7 @@ try {
   await settledTable(t, 4);
   await t.shot('tablet-round');
   // Every script the language files use is drawn by the cut-down fonts, and shaped.
-  for (const lang of ['TH', 'HI', 'JA', 'KO', 'ZH_TW', 'EL', 'RU', 'VI']) {
+  for (const lang of ['TH', 'HI', 'JA', 'KO', 'ZH_TW', 'EL', 'RU', 'VI', 'AR', 'HE', 'FA', 'UR', 'BE', 'LA']) {
     await t.page.goto(`${base}?seed=${SEED}&lang=${lang}`);
     await t.page.waitForFunction(() => window.Module && Module.pairsFirstFrameAt > 0, null, { timeout: 30000 });
     const f = await t.waitFor(`the ${lang} start screen`, (f) => f.items.some((i) => i.text) && f);
@@ -375,6 +375,40 @@ try {
   check(pawSeen, 'the dragon\'s paw showed where it was about to tap');
   check(true, 'a round against the dragon is played to its crown by touch');
   check(t.errors.length === 0, `no console errors on the tablet (${t.errors.join(' | ')})`);
+
+  // ---- a phone in Arabic, read from right to left ----
+  const rtl = new GamePage(await (await device({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 })).newPage(),
+                           'phone-arabic');
+  await rtl.open(`${base}?seed=${SEED}&lang=AR`);
+  const arPlay = await rtl.waitFor('the Arabic play button', textItem('العب'));
+  await rtl.waitFrames(2);
+  const arMissing = (await rtl.frame()).missingGlyphs.map((c) => 'U+' + c.toString(16).toUpperCase());
+  check(arMissing.length === 0, `AR: no character without a glyph on the start screen (${arMissing.join(' ')})`);
+  await rtl.shot('phone-arabic-start');
+  await rtl.tap(center(arPlay));
+  // The story goes forward with the arrow that points left, on the left.
+  let storyLines = 0;
+  for (let taps = 0; taps < 12; ++taps) {
+    const found = await rtl.waitFor('the Arabic story\'s forward arrow', (f) => (difficultyButton(f, 4) && { done: true }) ||
+      ((quads(f, 'btn_prev.svg')[0] || quads(f, 'btn_ok.svg')[0]) && { f, forward: quads(f, 'btn_prev.svg')[0] || quads(f, 'btn_ok.svg')[0] }));
+    if (found.done) break;
+    if (taps === 0) {
+      check(found.forward.x + found.forward.w / 2 < 390 / 2, 'in Arabic the story\'s forward arrow is on the left');
+      await rtl.shot('phone-arabic-story');
+    }
+    ++storyLines;
+    await rtl.tap(center(found.forward));
+    await rtl.waitFrames(6);
+  }
+  check(storyLines >= 3, `the Arabic story is told with the left arrow (${storyLines} lines)`);
+  const four = await rtl.waitFor('the Arabic difficulty screen', (f) => difficultyButton(f, 4));
+  const six = difficultyButton(await rtl.frame(), 6);
+  check(six && four.x > six.x, 'in Arabic the fewest cards come first, on the right');
+  await rtl.shot('phone-arabic-difficulty');
+  await rtl.tap(center(four));
+  await settledTable(rtl, 4);
+  await rtl.shot('phone-arabic-round');
+  check(rtl.errors.length === 0, `no console errors in Arabic (${rtl.errors.join(' | ')})`);
 
 } catch (e) {
   if (!(e instanceof Stop)) throw e;
