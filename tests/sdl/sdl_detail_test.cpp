@@ -378,3 +378,145 @@ INSTANTIATE_TEST_SUITE_P(
         CopyClipCase{"NoWidth", {0, 0, 10, 10, 10, 10, 0, 100}, false},
         CopyClipCase{"NotANumber", {0, 0, 10, 10, NAN, 10, 100, 100}, false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Pictures made only of flat shapes, read so that they can be drawn as those shapes: what is
+// read, and everything that must send a picture back to its raster instead.
+TEST(FlatShapes, ReadsTheCelebrationsSun) {
+    std::ifstream f(std::string(PAIRS_ASSETS_DIR) + "/textures/sunburst.svg");
+    std::string svg((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(svg.empty());
+    std::vector<FlatShape> shapes;
+    ASSERT_TRUE(ParseFlatShapes(svg, shapes));
+    // Sixteen rays and a disc over their middle, cut where they overlap: no point of the
+    // picture is in two pieces, and each has the picture's colour there.
+    auto inside = [](const FlatShape& s, double x, double y) {
+        bool pos = false, neg = false;
+        for (size_t i = 0; i < s.points.size(); ++i) {
+            const auto& u = s.points[i];
+            const auto& v = s.points[(i + 1) % s.points.size()];
+            const double cross = (v.first - u.first) * (y - u.second) - (v.second - u.second) * (x - u.first);
+            pos |= cross > 1e-9, neg |= cross < -1e-9;
+        }
+        return !(pos && neg);
+    };
+    const struct {
+        const char* name;
+        double x, y;
+        int r, g, b, a;  // -1: not in any piece
+    } points[] = {
+        {"a corner", 0.02, 0.02, -1, -1, -1, -1},
+        {"the first ray, outside the disc", 0.9, 0.5, 0xFF, 0xE2, 0x7A, 140},  // 0.55
+        {"the disc between two rays", 0.5 + 0.1 * std::cos(0.2), 0.5 + 0.1 * std::sin(0.2), 0xFF, 0xE8, 0x90, 204},
+        // 0.8 over 0.55 is 0.91; the colour mostly the disc's.
+        {"the disc over the first ray", 0.55, 0.5, 0xFF, 231, 140, 232},
+    };
+    for (const auto& p : points) {
+        SCOPED_TRACE(p.name);
+        int in = 0;
+        const FlatShape* hit = nullptr;
+        for (const auto& s : shapes)
+            if (inside(s, p.x, p.y)) ++in, hit = &s;
+        if (p.a < 0) {
+            EXPECT_EQ(in, 0);
+            continue;
+        }
+        ASSERT_EQ(in, 1);
+        EXPECT_EQ(hit->a, p.a);
+        EXPECT_TRUE(std::abs(hit->r - p.r) <= 1 && std::abs(hit->g - p.g) <= 1 && std::abs(hit->b - p.b) <= 1)
+            << int(hit->r) << "," << int(hit->g) << "," << int(hit->b);
+    }
+}
+
+TEST(FlatShapes, StylesComeFromTheShapeElseItsGroup) {
+    const char* svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10" viewBox="0 0 40 20">
+<g fill="#f00" fill-opacity="0.5"><rect width="40" height="10"/><rect y="10" width="20" height="10" fill="#00ff00" fill-opacity="1"/>
+<rect x="20" y="10" width="20" height="10" fill="none"/></g></svg>)";
+    std::vector<FlatShape> shapes;
+    ASSERT_TRUE(ParseFlatShapes(svg, shapes));
+    ASSERT_EQ(shapes.size(), 2u) << "a shape filled with none is left out";
+    EXPECT_TRUE(shapes[0].r == 255 && shapes[0].g == 0 && shapes[0].a == 128);
+    EXPECT_TRUE(shapes[1].g == 255 && shapes[1].r == 0 && shapes[1].a == 255);
+    // In the picture's own 0..1 coordinates, through the view box.
+    EXPECT_FLOAT_EQ(shapes[1].points[2].first, 0.5f);
+    EXPECT_FLOAT_EQ(shapes[1].points[2].second, 1.0f);
+}
+
+TEST(FlatShapes, AnythingElseIsLeftToTheRaster) {
+    auto svg = [](const std::string& body, const std::string& box = R"~(width="16" height="16")~") {
+        return R"~(<svg xmlns="http://www.w3.org/2000/svg" )~" + box + ">" + body + "</svg>";
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"a stroke", svg(R"~(<path d="M0 0 L16 0 L16 16 Z" fill="#000" stroke="#fff"/>)~")},
+        {"a turned group", svg(R"~(<g transform="rotate(10)"><rect width="4" height="4"/></g>)~")},
+        {"a group's opacity", svg(R"~(<g opacity="0.5"><rect width="4" height="4"/></g>)~")},
+        {"a gradient", svg(R"~(<defs><linearGradient id="a"/></defs><rect width="4" height="4" fill="url(#a)"/>)~")},
+        {"a curve", svg(R"~(<path d="M0 0 C4 4 8 8 16 0 Z"/>)~")},
+        {"relative lines", svg(R"~(<path d="m0 0 l16 0 l0 16 z"/>)~")},
+        {"two outlines in one path", svg(R"~(<path d="M0 0 L4 0 L4 4 Z M8 8 L12 8 L12 12 Z"/>)~")},
+        {"a concave outline", svg(R"~(<path d="M0 0 L16 0 L8 4 L16 16 L0 16 Z"/>)~")},
+        {"text", svg(R"~(<text x="0" y="8">A</text>)~")},
+        {"rounded corners", svg(R"~(<rect width="4" height="4" rx="1"/>)~")},
+        {"a view box of another shape", svg(R"~(<rect width="4" height="4"/>)~", R"~(width="16" height="16" viewBox="0 0 32 16")~")},
+        {"no size at all", svg(R"~(<rect width="4" height="4"/>)~", "")},
+        {"a colour by name", svg(R"~(<rect width="4" height="4" fill="red"/>)~")},
+        {"nothing drawn", svg("")},
+        {"not closed", R"~(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16"><rect width="4" height="4"/>)~"},
+        {"something after it", svg(R"~(<rect width="4" height="4"/>)~") + "<rect/>"},
+        {"not an SVG", "<html></html>"},
+    };
+    for (const auto& c : cases) {
+        std::vector<FlatShape> shapes;
+        EXPECT_FALSE(ParseFlatShapes(c.text, shapes)) << c.name;
+        EXPECT_TRUE(shapes.empty()) << c.name;
+    }
+}
+
+// The shapes placed on a quad as a draw command gives it: the part of the picture the texture
+// coordinates show, mapped onto the corners, each colour times the tint.
+TEST(FlatShapes, LandOnTheQuadWhereThePictureWould) {
+    // The picture's left half, red.
+    FlatShape left;
+    left.points = {{0, 0}, {0.5f, 0}, {0.5f, 1}, {0, 1}};
+    left.r = 255, left.a = 200;
+    const std::vector<FlatShape> shapes{left};
+    // A 100x50 quad turned by a quarter: its top edge runs down the screen.
+    const float corners[4][2] = {{200, 100}, {200, 200}, {150, 200}, {150, 100}};
+    const uint8_t tint[4] = {255, 255, 255, 128};
+    struct Case {
+        const char* name;
+        float uv[4][2];
+        float coveredFrom, coveredTo;  // of the quad's top edge, 0..1
+    } cases[] = {
+        {"whole picture", {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, 0, 0.5f},
+        {"mirrored", {{1, 0}, {0, 0}, {0, 1}, {1, 1}}, 0.5f, 1},
+        {"its middle half", {{0.25f, 0}, {0.75f, 0}, {0.75f, 1}, {0.25f, 1}}, 0, 0.5f},
+        {"its right half only", {{0.5f, 0}, {1, 0}, {1, 1}, {0.5f, 1}}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ColouredVertex> out;
+        ASSERT_TRUE(AppendShapeTriangles(shapes, corners, c.uv, tint, out));
+        ASSERT_EQ(out.size() % 3, 0u);
+        double area = 0;
+        for (size_t i = 0; i < out.size(); i += 3) {
+            area += std::fabs(double(out[i + 1].x - out[i].x) * (out[i + 2].y - out[i].y) -
+                              double(out[i + 2].x - out[i].x) * (out[i + 1].y - out[i].y)) / 2;
+            for (size_t k = i; k < i + 3; ++k) {
+                const float along = (out[k].y - 100) / 100;  // down the quad's top edge
+                EXPECT_GE(along, c.coveredFrom - 1e-4f);
+                EXPECT_LE(along, c.coveredTo + 1e-4f);
+                EXPECT_TRUE(out[k].x >= 150 - 1e-3f && out[k].x <= 200 + 1e-3f);
+                EXPECT_TRUE(out[k].r == 255 && out[k].g == 0 && out[k].a == 100);  // 200 x 128 / 255
+            }
+        }
+        EXPECT_NEAR(area, 100.0 * 50 * (c.coveredTo - c.coveredFrom), 0.01);
+    }
+    const float skewed[4][2] = {{200, 100}, {200, 200}, {150, 230}, {150, 100}};
+    const float whole[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    std::vector<ColouredVertex> out;
+    EXPECT_FALSE(AppendShapeTriangles(shapes, skewed, whole, tint, out)) << "not a parallelogram";
+    EXPECT_TRUE(out.empty());
+}

@@ -95,12 +95,13 @@ struct SdlBench {
     std::unique_ptr<platform::SdlBackend> backend;
     std::unique_ptr<platform::Engine> engine;
     fs::path dir = TempDir("sdl");
-    SdlBench(int width, int height) {
+    SdlBench(int width, int height, bool flatShapes = true) {
         UseOffscreenDrivers();
         platform::Log::SetStderr(false);
         platform::SdlOptions o;
         o.width = width;
         o.height = height;
+        o.drawFlatShapes = flatShapes;
         std::string error;
         backend = platform::SdlBackend::Create(o, error);
         if (backend) NewEngine();
@@ -174,9 +175,10 @@ void BM_Sdl_FrameOf48CardsFlipping_1920x1080(benchmark::State& state) {
 BENCHMARK(BM_Sdl_FrameOf48CardsFlipping_1920x1080)->Unit(benchmark::kMillisecond);
 
 // One frame of a won round's celebration over the 48-card table at 1920x1080; the three
-// celebrations in turn, each for its whole life.
+// celebrations in turn, each for its whole life. shapes:0 draws the turning sun as its raster
+// (goal: 16.7 ms).
 void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
-    SdlBench b(1920, 1080);
+    SdlBench b(1920, 1080, state.range(0) != 0);
     if (!b.backend || !b.Table48()) return state.SkipWithError("the game did not start");
     auto* game = b.engine->FindObjectOfType<GameMemory>();
     auto* assets = pairs::Assets::Instance();
@@ -202,8 +204,9 @@ void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
     const platform::SdlStats& after = b.backend->Stats();
     if (after.framesDrawn > before.framesDrawn)
         state.counters["opaqueCopiesPerFrame"] = double(after.opaqueCopies - before.opaqueCopies) / double(after.framesDrawn - before.framesDrawn);
+    state.counters["shapesDrawn"] = double(after.shapesDrawn - before.shapesDrawn);
 }
-BENCHMARK(BM_Sdl_CelebrationFrame48Cards_1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sdl_CelebrationFrame48Cards_1920x1080)->Arg(0)->Arg(1)->ArgName("shapes")->Unit(benchmark::kMillisecond);
 
 // Resident memory now and at its peak since the last ResetPeakResident, in MiB.
 double ResidentMiB(const char* field) {

@@ -158,6 +158,8 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
     b->textures_ = std::make_unique<sdl::TextureStore>(b->renderer_, sdl::RasterCache(o.rasterCacheDir), o.imageLibrary);
     b->textures_->SetFindOpaque(o.copyOpaquePictures);
     b->text_ = std::make_unique<sdl::TextEngine>(b->renderer_);
+    SDL_RendererInfo info;
+    b->drawShapes_ = o.drawFlatShapes && SDL_GetRendererInfo(b->renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
     if (o.fullScreen) {
         SDL_DisplayMode desktop;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
@@ -628,6 +630,46 @@ bool SdlBackend::DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const S
     return true;
 }
 
+// SDL's software renderer draws a turned picture pixel by pixel through its slowest path,
+// some 250 instructions a pixel: the celebration's turning sun at full HD, 750 px across, took
+// most of its frame. A picture made only of flat shapes is drawn as those shapes instead, one
+// colour each, which it fills about eight times quicker; their edges are not smoothed, which
+// small pictures would show, so only large ones go this way.
+bool SdlBackend::DrawShapes(const DrawCommand& c, int id, const SDL_Color& col, int screenW, int screenH) {
+    if (!drawShapes_) return false;
+    const std::vector<sdl::FlatShape>* shapes = textures_->Shapes(id);
+    if (!shapes) return false;
+    const auto& p = c.corners;
+    const float area = std::fabs((p[1].x - p[0].x) * (p[3].y - p[0].y) - (p[1].y - p[0].y) * (p[3].x - p[0].x));
+    constexpr float kLargeArea = 200 * 200;
+    if (area < kLargeArea) return false;
+    float corners[4][2], uv[4][2];
+    for (int k = 0; k < 4; ++k) {
+        corners[k][0] = p[size_t(k)].x, corners[k][1] = p[size_t(k)].y;
+        uv[k][0] = c.uv[size_t(k)].x, uv[k][1] = c.uv[size_t(k)].y;
+    }
+    const uint8_t tint[4] = {col.r, col.g, col.b, col.a};
+    std::vector<sdl::ColouredVertex>& tris = shapeTriangles_;
+    tris.clear();
+    if (!sdl::AppendShapeTriangles(*shapes, corners, uv, tint, tris)) return false;
+    std::vector<sdl::GeometryVertex>& pieces = geometryPieces_;
+    std::vector<SDL_Vertex>& vertices = geometryVertices_;
+    vertices.clear();
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        sdl::GeometryVertex tri[3];
+        for (int k = 0; k < 3; ++k) tri[k] = {tris[t + size_t(k)].x, tris[t + size_t(k)].y, 0, 0};
+        pieces.clear();
+        sdl::AppendDrawableTriangles(tri, 0, 0, screenW, screenH, pieces);
+        const SDL_Color shade{tris[t].r, tris[t].g, tris[t].b, tris[t].a};
+        for (const auto& v : pieces) vertices.push_back({{v.x, v.y}, shade, {0, 0}});
+    }
+    ++stats_.shapesDrawn;
+    if (vertices.empty()) return true;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), int(vertices.size()), nullptr, 0);
+    return true;
+}
+
 void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
     FramebufferWarmed();
     const Color& cc = frame.clearColor;
@@ -688,6 +730,7 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
             if (copy) opaque = {};  // nothing more to decide
         }
         if (DrawAxisAligned(c, tex, col, opaque, screenW, screenH)) continue;
+        if (tex && DrawShapes(c, ids[i], col, screenW, screenH)) continue;
         // Large turned quads are cut into pieces the software renderer can draw (it crashed
         // on the confetti's star burst at full HD); the others go as the two triangles they are.
         int tw = 0, th = 0;

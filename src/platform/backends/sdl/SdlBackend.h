@@ -40,6 +40,9 @@ struct SdlOptions {
     // Opaque pictures (or whose part on screen is opaque) are copied without blending when
     // drawn untinted (off: all are blended, for tests that compare the two).
     bool copyOpaquePictures = true;
+    // Large turned pictures made only of flat shapes are drawn as those shapes on the software
+    // renderer (off: as their rasters, for tests that compare the two).
+    bool drawFlatShapes = true;
 };
 
 // Counters for diagnostics and tests.
@@ -51,6 +54,7 @@ struct SdlStats {
     uint64_t rasterCacheHits = 0;   // rasters read from the cache instead
     uint64_t opaqueCopies = 0;      // quads of opaque pictures drawn without blending
     uint64_t flatFills = 0;         // quads of one-colour pictures drawn as filled shapes
+    uint64_t shapesDrawn = 0;       // turned pictures of flat shapes drawn as those shapes
     uint64_t screenshotsRedrawn = 0;  // screenshots that had to draw their frame a second time
 };
 
@@ -158,6 +162,9 @@ private:
     void RequestQuit(std::vector<InputEvent>& out);
     void CancelTouches(std::vector<InputEvent>& out);
     void Draw(const DrawList& frame, const std::vector<int>& textureIds);
+    // A large turned picture of flat shapes drawn as those shapes on the software renderer; false
+    // when it is not one, so that it is drawn as a picture.
+    bool DrawShapes(const DrawCommand& c, int id, const SDL_Color& col, int screenW, int screenH);
     // opaque: the part of tex that may be copied unblended, when that is not all of it.
     bool DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const SDL_Color& col, Resolution opaque, int screenW,
                          int screenH);
@@ -218,6 +225,8 @@ private:
     // Scratch for the triangles of turned quads, kept so that a frame allocates nothing.
     std::vector<sdl::GeometryVertex> geometryPieces_;
     std::vector<SDL_Vertex> geometryVertices_;
+    std::vector<sdl::ColouredVertex> shapeTriangles_;
+    bool drawShapes_ = false;  // the software renderer, and drawFlatShapes
 };
 
 }  // namespace platform

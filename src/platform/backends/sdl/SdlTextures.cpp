@@ -218,6 +218,8 @@ TextureInfo TextureStore::Load(const std::string& path) {
         Resolution r = SvgIntrinsicSize(bytes);
         e.width = r.width;
         e.height = r.height;
+        if (std::vector<FlatShape> shapes; ParseFlatShapes(bytes, shapes))
+            e.shapes = std::make_shared<const std::vector<FlatShape>>(std::move(shapes));
         e.bytes = std::move(bytes);
         if (cache_.enabled()) e.contentHash = RasterCache::ContentHash(e.bytes);
         // Rasterised when first drawn, at the size shown: a screen loads many pictures it
@@ -254,6 +256,10 @@ SDL_Texture* TextureStore::Get(int id) const {
 Resolution TextureStore::RasterSize(int id) const {
     if (id < 0 || id >= int(entries_.size())) return {};
     return {entries_[size_t(id)].rasterWidth, entries_[size_t(id)].rasterHeight};
+}
+
+const std::vector<FlatShape>* TextureStore::Shapes(int id) const {
+    return id >= 0 && id < int(entries_.size()) ? entries_[size_t(id)].shapes.get() : nullptr;
 }
 
 bool TextureStore::FlatColour(int id, SDL_Color& colour) const {

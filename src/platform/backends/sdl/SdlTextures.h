@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/backends/sdl/SdlDetail.h"
 #include "platform/backends/sdl/SdlRasterCache.h"
 
 namespace platform::sdl {
@@ -55,6 +56,8 @@ public:
     Resolution OpaqueArea(int id) const;
     // Whether its current raster is one colour, and which.
     bool FlatColour(int id, SDL_Color& colour) const;
+    // An SVG made only of flat shapes (sdl::ParseFlatShapes): those shapes; else null.
+    const std::vector<FlatShape>* Shapes(int id) const;
     // Off: every picture counts as not opaque (tests compare the pixels both ways).
     void SetFindOpaque(bool on) { findOpaque_ = on; }
 
@@ -76,6 +79,7 @@ private:
         std::string path;
         bool svg = false;
         std::string bytes;  // SVG source, kept to rasterise again
+        std::shared_ptr<const std::vector<FlatShape>> shapes;  // when it is only flat shapes
         uint64_t contentHash = 0;  // its key in the raster cache
         int width = 0, height = 0;  // intrinsic
         SDL_Texture* texture = nullptr;
