@@ -14,7 +14,7 @@ add_link_options(${PAIRS_WEB_FLAGS})
 
 set(W ${PAIRS_WEB_LIBS})
 add_library(web_libs INTERFACE)
-target_include_directories(web_libs SYSTEM INTERFACE ${W}/include ${W}/include/SDL2)
+target_include_directories(web_libs SYSTEM INTERFACE ${W}/include ${W}/include/SDL2 ${W}/include/fribidi)
 target_link_libraries(web_libs INTERFACE
   ${W}/lib/libSDL2_ttf.a ${W}/lib/libharfbuzz.a ${W}/lib/libfreetype.a ${W}/lib/libfribidi.a
   ${W}/lib/libSDL2_image.a ${W}/lib/libSDL2_mixer.a ${W}/lib/libSDL2.a ${W}/lib/libpugixml.a ${W}/lib/libz.a)

@@ -401,11 +401,11 @@ try {
     await rtl.waitFrames(6);
   }
   check(storyLines >= 3, `the Arabic story is told with the left arrow (${storyLines} lines)`);
-  const four = await rtl.waitFor('the Arabic difficulty screen', (f) => difficultyButton(f, 4));
-  const six = difficultyButton(await rtl.frame(), 6);
-  check(six && four.x > six.x, 'in Arabic the fewest cards come first, on the right');
+  const arFour = await rtl.waitFor('the Arabic difficulty screen', (f) => difficultyButton(f, 4));
+  const arSix = difficultyButton(await rtl.frame(), 6);
+  check(arSix && arFour.x > arSix.x, 'in Arabic the fewest cards come first, on the right');
   await rtl.shot('phone-arabic-difficulty');
-  await rtl.tap(center(four));
+  await rtl.tap(center(arFour));
   await settledTable(rtl, 4);
   await rtl.shot('phone-arabic-round');
   check(rtl.errors.length === 0, `no console errors in Arabic (${rtl.errors.join(' | ')})`);
