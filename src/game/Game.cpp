@@ -106,7 +106,9 @@ void Game::OnRoundWon() {
     isRoundWon = true;
     Assets* assets = Assets::Instance();
     if (assets) {
-        PlaySound(assets->audioVictory);
+        // The last pair's name is heard whole before the tune.
+        if (float wait = SecondsOfVoiceLeft(); wait > 0) StartSequence(PlayVictoryAfter(wait));
+        else PlaySound(assets->audioVictory);
         auto& effects = assets->prefabsGameWonParticleEffects;
         if (!effects.empty()) {
             int i = engine().RandomRange(0, effects.Length());
@@ -115,6 +117,11 @@ void Game::OnRoundWon() {
         }
     }
     if (AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY) StartSequence(LoadNextSceneAfterDelay());
+}
+
+platform::Sequence Game::PlayVictoryAfter(float seconds) {
+    co_await platform::Seconds(seconds);
+    if (Assets* assets = Assets::Instance()) PlaySound(assets->audioVictory);
 }
 
 platform::Sequence Game::LoadNextSceneAfterDelay() {

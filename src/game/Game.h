@@ -71,6 +71,8 @@ protected:
     virtual bool IsAssistantOnTheRight() const { return false; }
     virtual bool AreVictoryConditionsMet() = 0;
     virtual void OnRoundWon();
+    // How long a voice that is speaking now goes on: the victory tune waits for it.
+    virtual float SecondsOfVoiceLeft() const { return 0; }
     void Update() override;
     void LateUpdate() override;
     void OnGUI() override;
@@ -124,6 +126,7 @@ private:
     void LoadNextScene();
     void EndCelebrations();
     platform::Sequence LoadNextSceneAfterDelay();
+    platform::Sequence PlayVictoryAfter(float seconds);
     void LoadPrevScene();
 };
 

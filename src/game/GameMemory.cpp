@@ -356,9 +356,11 @@ void GameMemory::SayPictureName(int pictureIndex) {
         nameEndsAt = engine().time() + double((*clip)->length);
 }
 
+float GameMemory::SecondsOfVoiceLeft() const { return std::max(0.0f, float(nameEndsAt - engine().time())); }
+
 platform::Sequence GameMemory::SayPraiseAfterName() {
-    // After the victory tune has begun, and never over the last name.
-    float wait = std::max(0.6f, float(nameEndsAt - engine().time()) + 0.15f);
+    // After the victory tune has begun, which waits for the last name.
+    float wait = SecondsOfVoiceLeft() + 0.6f;
     co_await platform::Seconds(wait);
     if (!voicePraise || !LocalizedVoiceover::IS_ENABLED || !LocalizedVoiceover::CurrentLanguageHasVoiceField()) co_return;
     voicePraise->Say(audioSource.Get());

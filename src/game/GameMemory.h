@@ -91,6 +91,7 @@ protected:
     void StartNewRound() override;
     bool AreVictoryConditionsMet() override { return AreAllCardsOpened(); }
     void OnRoundWon() override;
+    float SecondsOfVoiceLeft() const override;
     void DrawCustomGameGUI() override;
     bool IsAssistantShown() const override { return AssistantOnScreen().width > 0; }
     bool IsAssistantOnTheRight() const override;

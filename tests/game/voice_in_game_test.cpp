@@ -112,15 +112,30 @@ std::vector<CardMemory*> PairOrder(const GameScene& g) {
     return order;
 }
 
-TEST(GameVoice, AWonRoundIsPraisedAfterTheLastName) {
+// Where in the sounds played the victory tune first comes, or -1.
+int VictoryAt(const GameScene& g) {
+    auto& sounds = g.t.backend.sounds();
+    for (size_t i = 0; i < sounds.size(); ++i)
+        if (sounds[i].clipPath.ends_with("sounds/victory.wav")) return int(i);
+    return -1;
+}
+
+TEST(GameVoice, TheVictoryTuneWaitsForTheLastNameAndPraiseComesAfterIt) {
     GameScene g(InLanguage("DE"));
     g.Run(2.1f);
     for (auto* c : PairOrder(g)) g.TapCard(c);
     auto voices = Voices(g);
     ASSERT_EQ(voices.size(), 3u) << "three names";
+    auto lastName = platform::engine().LoadAudio(voices[2] + ".ogg");
+    ASSERT_TRUE(lastName);
+    ASSERT_GT(lastName->length, 0.4f);
+    EXPECT_EQ(VictoryAt(g), -1) << "not with the last name";
+    g.Run(lastName->length - 0.2f);
+    EXPECT_EQ(VictoryAt(g), -1) << "not over the last name";
     g.Run(0.3f);
-    EXPECT_EQ(Voices(g).size(), 3u) << "not over the last name";
-    g.Run(1.5f);
+    ASSERT_GE(VictoryAt(g), 0) << "once the name has ended";
+    EXPECT_EQ(Voices(g).size(), 3u) << "praise comes a moment after the tune";
+    g.Run(1.0f);
     voices = Voices(g);
     ASSERT_EQ(voices.size(), 4u);
     EXPECT_EQ(voices[3].rfind("voices/DE/STR_PRAISE_", 0), 0u) << voices[3];

@@ -1,6 +1,8 @@
 #include "platform/backends/sdl/SdlAudio.h"
 
 #include <chrono>
+#include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +34,12 @@ struct MixApi {
 };
 // Filled on the opener thread before it reports; everything else uses it only after that.
 MixApi mix;
+
+// Spoken lines live in one folder per language under "voices".
+bool IsVoicePath(const std::string& path) {
+    std::filesystem::path p(path);
+    return p.parent_path().parent_path().filename() == "voices";
+}
 
 // Whether the library is in; why not, when it is not.
 bool LoadMixer(std::string& error) {
@@ -206,6 +214,7 @@ ClipInfo Mixer::Load(const std::string& path) {
     if (info.seconds < 0) return {};
     c.length = info.seconds;
     c.path = path;
+    c.voice = IsVoicePath(path);
     if (info.kind == AudioFileKind::OggVorbis && info.seconds >= kStreamSeconds) {
         c.streamed = true;
     } else if (open_) {
@@ -262,9 +271,48 @@ void Mixer::Poll() {
         }
         Mix_Chunk* chunk = Chunk(clip);
         if (!chunk) continue;
-        StartOnChannel(s, chunk, s.waitingLoop, s.volume);
+        StartOnChannel(s, clip, chunk, s.waitingLoop, s.volume);
         if (s.waitingPaused && s.channel >= 0) mix.Pause(s.channel);
     }
+    if (open_) UpdateDuck();
+}
+
+int Mixer::Lowered(int base, bool music) const {
+    if (duck_ <= 0) return base;
+    return int(std::lround(float(base) * std::pow(10.0f, duck_ * (music ? kDuckDb : kDuckEffectsDb) / 20)));
+}
+
+void Mixer::SetChannelVolume(int ch, int base, bool voice) {
+    if (channelStates_.size() < owned_.size()) channelStates_.resize(owned_.size());
+    channelStates_[size_t(ch)] = {base, voice};
+    mix.Volume(ch, voice ? base : Lowered(base));
+}
+
+std::vector<int> Mixer::VoiceChannels() const {
+    std::vector<int> out;
+    if (!open_) return out;
+    for (size_t ch = 0; ch < channelStates_.size(); ++ch)
+        if (channelStates_[ch].voice && mix.Playing(int(ch)) && !mix.Paused(int(ch))) out.push_back(int(ch));
+    return out;
+}
+
+float Mixer::DuckGain() const { return std::pow(10.0f, duck_ * kDuckDb / 20); }
+
+void Mixer::UpdateDuck() {
+    const Uint32 now = SDL_GetTicks();
+    const float dt = duckAt_ ? float(now - duckAt_) / 1000 : 0;
+    duckAt_ = now;
+    const float target = VoiceChannels().empty() ? 0 : 1;
+    float duck = duck_;
+    // Down quickly, in the silence the clips start with; up slowly, so the music swells back.
+    // The steps are even in decibels.
+    if (duck < target) duck = std::min(target, duck + dt / kDuckAttackSeconds);
+    else if (duck > target) duck = std::max(target, duck - dt / kDuckReleaseSeconds);
+    if (duck == duck_) return;
+    duck_ = duck;
+    for (size_t ch = 0; ch < channelStates_.size(); ++ch)
+        if (!channelStates_[ch].voice && mix.Playing(int(ch))) mix.Volume(int(ch), Lowered(channelStates_[ch].base));
+    if (streamOwner_ >= 0) mix.VolumeMusic(Lowered(musicBase_, true));
 }
 
 int Mixer::FreeChannel() {
@@ -287,10 +335,11 @@ void Mixer::PlayOneShot(int source, int clip, float volume) {
     if (!chunk) return;
     int ch = FreeChannel();
     if (ch < 0) return;
-    mix.Volume(ch, EffectsMixerVolume(volume));  // before playing, so no sample goes out too loud
+    SetChannelVolume(ch, EffectsMixerVolume(volume), IsVoiceClip(clip));  // before playing, so no sample goes out too loud
     mix.PlayChannelTimed(ch, chunk, 0, -1);
     if (shotSource_.size() < owned_.size()) shotSource_.resize(owned_.size(), 0);
     shotSource_[size_t(ch)] = source;
+    if (IsVoiceClip(clip)) UpdateDuck();
 }
 
 void Mixer::StopOneShots(int source) {
@@ -346,14 +395,15 @@ void Mixer::PlayClip(int source, int clip, bool loop, float volume) {
     }
     Mix_Chunk* chunk = Chunk(clip);
     if (!chunk) return;
-    StartOnChannel(s, chunk, loop, volume);
+    StartOnChannel(s, clip, chunk, loop, volume);
 }
 
 void Mixer::StartStream(int source, Clip& c, bool loop, float volume) {
     // The mixer decodes as it plays.
     if (!TakeMusic(c)) return;
     StopStream();
-    mix.VolumeMusic(MixerVolume(volume));
+    musicBase_ = MixerVolume(volume);
+    mix.VolumeMusic(Lowered(musicBase_, true));
     if (mix.PlayMusic(c.music, loop ? -1 : 1) != 0) {
         Log::Error("A music track could not be played: " + c.path + " (" + SDL_GetError() + ")");
         return;
@@ -367,7 +417,7 @@ void Mixer::StopStream() {
     streamOwner_ = -1;
 }
 
-void Mixer::StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume) {
+void Mixer::StartOnChannel(Source& s, int clip, Mix_Chunk* chunk, bool loop, float volume) {
     if (s.channel < 0) {
         s.channel = FreeChannel();
         if (s.channel < 0) return;
@@ -375,8 +425,9 @@ void Mixer::StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume)
     }
     mix.HaltChannel(s.channel);
     mix.Resume(s.channel);
-    mix.Volume(s.channel, EffectsMixerVolume(volume));
+    SetChannelVolume(s.channel, EffectsMixerVolume(volume), IsVoiceClip(clip));
     mix.PlayChannelTimed(s.channel, chunk, loop ? -1 : 0, -1);
+    if (IsVoiceClip(clip)) UpdateDuck();
 }
 
 void Mixer::Pause(int source) {
@@ -417,8 +468,11 @@ bool Mixer::IsPlaying(int source) const {
 void Mixer::SetVolume(int source, float volume) {
     Source& s = sources_[source];
     s.volume = volume;
-    if (open_ && streamOwner_ == source) mix.VolumeMusic(MixerVolume(volume));
-    if (open_ && s.channel >= 0) mix.Volume(s.channel, EffectsMixerVolume(volume));
+    if (streamOwner_ == source) musicBase_ = MixerVolume(volume);
+    if (open_ && streamOwner_ == source) mix.VolumeMusic(Lowered(musicBase_, true));
+    if (open_ && s.channel >= 0)
+        SetChannelVolume(s.channel, EffectsMixerVolume(volume),
+                         size_t(s.channel) < channelStates_.size() && channelStates_[size_t(s.channel)].voice);
 }
 
 }  // namespace platform::sdl

@@ -67,6 +67,21 @@ public:
     static constexpr Uint32 kShotPatienceMs = 300;
     // Ogg files at least this long are music and streamed; shorter ones are held decoded.
     static constexpr float kStreamSeconds = 20;
+    // While a voice plays (a clip in a language folder under "voices"), everything else is
+    // lowered, so that a child hears the words over a tune or a match chime: the music by
+    // kDuckDb, the effects further, by kDuckEffectsDb, since a chime starts with the name it
+    // goes with and is as loud as the name. It comes back over kDuckReleaseSeconds once the last
+    // voice has ended. The music's fifth is how the voiceovers' volume of 5 is honoured, as
+    // their standing over the rest: the clips are made with their peaks just under full scale,
+    // and raising them five times would clip them.
+    static constexpr float kDuckDb = -14;
+    static constexpr float kDuckEffectsDb = -20;
+    static constexpr float kDuckAttackSeconds = 0.05f;
+    static constexpr float kDuckReleaseSeconds = 0.3f;
+    // The channels playing a voice now, and the gain on everything else (1 when no voice has
+    // played lately); for tests and tools that tap the mix.
+    std::vector<int> VoiceChannels() const;
+    float DuckGain() const;
 
 private:
     struct Clip {
@@ -79,6 +94,11 @@ private:
         std::future<std::pair<Mix_Music*, std::string>> opening;  // the stream and, if none, why
         bool openFailed = false;
         bool chunkWanted = false;    // a clip decoded once the device is in
+        bool voice = false;          // a spoken line: the rest is lowered while it plays
+    };
+    struct ChannelState {
+        int base = 0;  // the mixer volume asked for, before any lowering
+        bool voice = false;
     };
     struct PendingShot {
         int source, clip;
@@ -97,7 +117,13 @@ private:
     bool Valid(int clip) const { return clip >= 0 && clip < int(clips_.size()); }
     void LoadChunk(Clip& c);
     bool TakeMusic(Clip& c) const;  // whether the stream is open, taking it in when it just opened
-    void StartOnChannel(Source& s, Mix_Chunk* chunk, bool loop, float volume);
+    void StartOnChannel(Source& s, int clip, Mix_Chunk* chunk, bool loop, float volume);
+    // Starts chunk on ch at volume, lowered unless it is a voice; a voice starts the lowering.
+    void SetChannelVolume(int ch, int base, bool voice);
+    // base lowered by the current duck: the music's, or the effects' deeper one.
+    int Lowered(int base, bool music = false) const;
+    void UpdateDuck();
+    bool IsVoiceClip(int clip) const { return Valid(clip) && clips_[size_t(clip)].voice; }
     void StartStream(int source, Clip& clip, bool loop, float volume);
     void StopStream();
     Mix_Chunk* Chunk(int clip) const;
@@ -125,6 +151,10 @@ private:
     int streamOwner_ = -1;     // the source whose track is the music stream, or -1
     std::vector<int> shotSource_;  // the source of each channel's last one-shot (0: none)
     std::vector<PendingShot> pendingShots_;  // asked for while their sounds were being read
+    std::vector<ChannelState> channelStates_;  // by channel, grown with owned_
+    int musicBase_ = 0;      // the stream's volume asked for
+    float duck_ = 0;         // how far through lowering everything but the voices: 0 none, 1 all the way
+    Uint32 duckAt_ = 0;      // SDL_GetTicks of the last change of duckDb_'s course
 };
 
 }  // namespace platform::sdl

@@ -105,6 +105,8 @@ public:
     // The sound device opens in the background; this waits until it is open or given up.
     // For tests and tools: the game itself never waits for it.
     void WaitForSoundDevice();
+    // The mixer, for tests and tools that look at what it plays.
+    const sdl::Mixer& mixer() const { return *mixer_; }
     // The size a texture is currently rasterised at ({0, 0} for an unknown id).
     Resolution TextureRasterSize(int id) const;
 
