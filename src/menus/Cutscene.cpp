@@ -1,8 +1,10 @@
 #include "menus/Cutscene.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/AudioUtils.h"
+#include "audio/MyAudioSettings.h"
 #include "framework/Assets.h"
 #include "gui/GUIScale.h"
 #include "gui/GUIUtils.h"
@@ -61,6 +63,7 @@ void Cutscene::ContinueFrom(Cutscene& before) {
     continued = true;
     nCurLine = std::clamp(before.nCurLine, 0, std::max(0, conversation.Length() - 1));
     loadingLevelProgress = before.loadingLevelProgress;
+    quietSince = before.quietSince;
     voiceBefore = before.audioSource;
     LayOut();
 }
@@ -77,14 +80,31 @@ const ConversationLine* Cutscene::CurrentLine() const {
 }
 
 void Cutscene::Update() {
-    if (engine().input().GetKeyDown(platform::KeyCode::Escape)) SwitchToPrevFrame();
+    const auto& input = engine().input();
+    if (input.GetMouseButtonDown(0) || input.touchCount() > 0) quietSince = std::max(quietSince, engine().time());
+    if (input.GetKeyDown(platform::KeyCode::Escape)) SwitchToPrevFrame();
 }
 
 void Cutscene::OnFrameStarted() {
+    quietSince = engine().time();
+    OnLineReached();
     const ConversationLine* line = CurrentLine();
     if (!line || !line->audioVoiceover) return;
     StopVoice();
     AudioUtils::PlaySound(audioSource.Get(), line->audioVoiceover, 5);
+    // Silent while sound is off: then the child waits from now.
+    if (MyAudioSettings::IsSoundOn()) quietSince += double(line->audioVoiceover->length);
+}
+
+Rect Cutscene::NextButtonNow() const {
+    const Rect next = RectForward();
+    const double waited = engine().time() - quietSince - kIdleBeforePulse;
+    if (waited <= 0) return next;
+    // From full size down and back, smoothly, from its first moment.
+    const float phase = float(std::fmod(waited, double(kPulseSeconds)) / kPulseSeconds);
+    const float k = 1 - kPulseDepth * 0.5f * (1 - std::cos(phase * 2 * float(M_PI)));
+    const float w = next.width * k, h = next.height * k;
+    return {next.x + (next.width - w) / 2, next.y + (next.height - h) / 2, w, h};
 }
 
 void Cutscene::SwithToNextFrame() {
@@ -214,7 +234,8 @@ void Cutscene::OnGUI() {
     }
     const CustomStyle forward = rtl ? CustomStyle::BTN_PREV : CustomStyle::BTN_NEXT;
     CustomStyle nextStyle = isLast && SHOW_OK_IN_LAST_FRAME ? CustomStyle::BTN_OK : forward;
-    if (GUIUtils::DrawButton(RectForward(), nullptr, nextStyle)) {
+    nextDrawn = NextButtonNow();
+    if (GUIUtils::DrawButton(nextDrawn, nullptr, nextStyle)) {
         GUIUtils::PlayButtonSound(audioSource.Get());
         SwithToNextFrame();
     }

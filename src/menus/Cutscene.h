@@ -28,6 +28,11 @@ public:
     // Shows the skip button (never on the last line, never for a single line).
     static bool IS_SKIP_ALLOWED;
     static bool IS_EXIT_ALLOWED;
+    // Once a line's voice has ended and nobody has touched the screen for this long, the next
+    // arrow pulses, shrinking a little and back once a kPulseSeconds, until a touch.
+    static constexpr float kIdleBeforePulse = 3;
+    static constexpr float kPulseSeconds = 1.2f;
+    static constexpr float kPulseDepth = 0.12f;
 
     platform::Array<ConversationLine> conversation;
 
@@ -49,6 +54,9 @@ public:
     platform::Rect RectSpeech() const { return rectSpeech; }
     platform::Rect RectSpeechBg() const { return rectSpeechBg; }
     platform::Rect RectShadeDown() const { return rectShadeDown; }
+    // Where the next button was drawn on the last GUI pass: inside RectForward, smaller while
+    // it pulses.
+    platform::Rect NextButtonDrawn() const { return nextDrawn; }
 
     // Goes on where another cutscene with the same lines stands (a screen turned from wide to
     // tall hands the story to the other layout): same line, same way out under way, this
@@ -70,6 +78,10 @@ protected:
     // Plays the current line's voiceover, cutting off the one before; a line without one
     // lets the earlier voice finish.
     void OnFrameStarted();
+    // A line has come on screen (the current one), at the start or by a step.
+    virtual void OnLineReached() {}
+    // The next button's rectangle for this moment: RectForward, or smaller while it pulses.
+    platform::Rect NextButtonNow() const;
     // Cuts the voice of the line before, also one still heard from the cutscene this one
     // continues.
     void StopVoice();
@@ -88,6 +100,9 @@ protected:
     platform::Ref<platform::AudioSource> audioSource;
     platform::Ref<platform::AudioSource> voiceBefore;  // the source of the cutscene this one continues
     bool continued = false;  // taken over before its start: the start keeps the line
+    double quietSince = 0;   // game time from which the child has been left waiting: the line's
+                             // voice ended, or the last touch
+    platform::Rect nextDrawn;
 };
 
 // Landscape: the buttons in the bottom corners, the text in a band along the bottom.

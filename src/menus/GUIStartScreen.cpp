@@ -32,6 +32,7 @@ void GUIStartScreen::Describe(platform::TypeBuilder<GUIStartScreen>& t) {
     t.Base<CheckedBehaviour>();
     t.Requires<platform::AudioSource>();
     t.Field("texLogo", &GUIStartScreen::texLogo);
+    t.Field("texStoryBtn", &GUIStartScreen::texStoryBtn, CanBeNull);
     t.PrivateField("audioSource", &GUIStartScreen::audioSource);
 }
 PLATFORM_REGISTER_COMPONENT(GUIStartScreen);
@@ -116,6 +117,9 @@ void GUIStartScreen::LayOut() {
     rectTitleText = GUIUtils::MakeRectCentered(-108, 100 + shift, 216, 30);
     rectStartBtn = GUIUtils::MakeRectCentered(-75, 135 + shift, 150, 75);
     rectTest = GUIUtils::MakeRect(0, 64, 64, 64);
+    // The story again, in the top corner across from the exit button, clear of the logo and
+    // the play button on every screen shape.
+    rectStoryBtn = platform::engine().SceneExists(StoryCutscene::kSceneName) ? GUIUtils::MakeRect(-52, 4, 48, 48) : Rect{};
 }
 
 void GUIStartScreen::Start() {
@@ -163,6 +167,19 @@ void GUIStartScreen::OnGUI() {
     const Rect caption{rectStartBtn.x + rectStartBtn.width * 0.25f, rectStartBtn.y, rectStartBtn.width * 0.66f,
                        rectStartBtn.height};
     GUIUtils::DrawOnOneLine(caption, LanguageUtils::Get("STR_PLAY"), CustomStyle::HEADER_WHITE);
+
+    if (rectStoryBtn.width > 0) {
+        const bool pressed = GUIUtils::DrawButton(rectStoryBtn, nullptr, CustomStyle::BTN_LANGUAGE);
+        const float inset = rectStoryBtn.width * 0.1f;
+        if (texStoryBtn)
+            platform::GUI::DrawTexture({rectStoryBtn.x + inset, rectStoryBtn.y + inset, rectStoryBtn.width - 2 * inset,
+                                        rectStoryBtn.height - 2 * inset},
+                                       texStoryBtn.get(), platform::ScaleMode::ScaleToFit);
+        if (pressed) {
+            AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
+            StartLoading(StoryCutscene::kSceneName);
+        }
+    }
 
     WebLinks::DrawMoreGamesButton(rectMoreGames);
 

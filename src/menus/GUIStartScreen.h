@@ -18,15 +18,17 @@ public:
     static void Describe(platform::TypeBuilder<GUIStartScreen>& t);
 
     std::shared_ptr<platform::Texture> texLogo;
+    // The picture on the story button (the pony): a child who cannot read knows it.
+    std::shared_ptr<platform::Texture> texStoryBtn;
 
     static bool hasAlreadySetResolution;
     static bool hasImportedPrefs;
 
     const std::shared_ptr<platform::AsyncOperation>& loadingForTests() const { return loadingLevelProgress; }
-    // exit, logo, title, play, language, music, sound, privacy policy, more games
+    // exit, logo, title, play, language, music, sound, privacy policy, more games, story
     std::vector<platform::Rect> LayoutForTests() const {
-        return {rectExitBtn,  rectTitle,    rectTitleText,           rectStartBtn, rectCurLanguageButton,
-                rectMusicBtn, rectSoundBtn, rectPrivacyPolicyButton, rectMoreGames};
+        return {rectExitBtn,  rectTitle,    rectTitleText,           rectStartBtn,  rectCurLanguageButton,
+                rectMusicBtn, rectSoundBtn, rectPrivacyPolicyButton, rectMoreGames, rectStoryBtn};
     }
 
     // Its own creation step, in place of the checked base's.
@@ -46,7 +48,7 @@ private:
     platform::Ref<platform::AudioSource> audioSource;
     std::shared_ptr<platform::AsyncOperation> loadingLevelProgress;
     platform::Rect rectExitBtn, rectTitle, rectTitleText, rectStartBtn, rectSoundBtn, rectMusicBtn, rectCurLanguageButton,
-        rectCurLanguageLabel, rectPrivacyPolicyButton, rectPrivacyPolicyLabel, rectMoreGames, rectTest;
+        rectCurLanguageLabel, rectPrivacyPolicyButton, rectPrivacyPolicyLabel, rectMoreGames, rectTest, rectStoryBtn;
 };
 
 }  // namespace pairs

@@ -48,8 +48,13 @@ void StoryCutsceneOf<Layout>::OnScreenSizeChanged() {
 
 template <class Layout>
 void StoryCutsceneOf<Layout>::Start() {
-    if (engine().prefs().GetInt(StoryCutscene::kSeenPrefKey, 0) == 0) engine().prefs().SetInt(StoryCutscene::kSeenPrefKey, 1);
     Layout::Start();
+}
+
+template <class Layout>
+void StoryCutsceneOf<Layout>::OnLineReached() {
+    if (this->nCurLine == this->conversation.Length() - 1 && !StoryCutscene::WasSeen())
+        engine().prefs().SetInt(StoryCutscene::kSeenPrefKey, 1);
 }
 
 template <class Layout>

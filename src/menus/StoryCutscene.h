@@ -15,7 +15,9 @@ namespace pairs {
 // from the first line or closing leads to the start screen.
 class StoryCutscene {
 public:
-    // Set once the story has been started, so that later presses of play go straight on.
+    // Set once the story's last line has been reached, so that later presses of play go
+    // straight on; a child who closes it sooner gets it again. The start screen's story
+    // button replays it whenever asked.
     static constexpr const char* kSeenPrefKey = "has_seen_story";
     static bool WasSeen();
     static constexpr const char* kSceneName = "Story";
@@ -34,6 +36,7 @@ protected:
     void OnAwake() override;
     void Start() override;
     void OnScreenSizeChanged() override;
+    void OnLineReached() override;
     void SwitchToNextScene() override { Leave("DifficultySelection"); }
     // Going back cuts the pony short, as the end of the story does: its voice is not carried
     // over onto the start screen.

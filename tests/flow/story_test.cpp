@@ -99,6 +99,88 @@ TEST(Story, AFreshInstallPlaysTheStoryLineByLineIntoTheDifficultyScreenAndOnlyOn
     std::filesystem::remove_all(data, ec);
 }
 
+// The story counts as seen only once its last line is on screen: a child who closes it sooner
+// gets it at the next play. The start screen's story button plays it again whenever pressed.
+TEST(Story, IsSeenAtItsLastLineAndTheStoryButtonReplaysIt) {
+    auto data = MakeTempDir("story");
+    {
+        StoryRun r(data);
+        ASSERT_TRUE(r.t.engine->LoadScene("StartScreen"));
+        r.t.Frames(2);
+        r.PressPlay();
+        ASSERT_TRUE(r.WaitFor("Story"));
+        r.t.TapMiddle(r.Story()->RectExit(), 3);
+        ASSERT_TRUE(r.WaitFor("StartScreen"));
+        EXPECT_FALSE(StoryCutscene::WasSeen()) << "closed on its first line";
+        r.PressPlay();
+        ASSERT_TRUE(r.WaitFor("Story")) << "so play brings it again";
+        Cutscene* story = r.Story();
+        const int lines = story->conversation.Length();
+        for (int i = 0; i + 1 < lines; ++i) {
+            EXPECT_FALSE(StoryCutscene::WasSeen()) << "line " << i + 1;
+            r.t.TapMiddle(story->RectNext(), 3);
+        }
+        ASSERT_EQ(story->CurLine(), lines - 1);
+        EXPECT_TRUE(StoryCutscene::WasSeen()) << "on the last line";
+        r.t.TapMiddle(story->RectExit(), 3);  // left there: it stays seen
+        ASSERT_TRUE(r.WaitFor("StartScreen"));
+    }
+    {
+        StoryRun r(data);
+        ASSERT_TRUE(r.t.engine->LoadScene("StartScreen"));
+        r.t.Frames(2);
+        EXPECT_TRUE(StoryCutscene::WasSeen()) << "kept for the next start";
+        auto* start = r.t.engine->FindObjectOfType<GUIStartScreen>();
+        const platform::Rect storyButton = start->LayoutForTests()[9];
+        ASSERT_GT(storyButton.width, 0);
+        r.t.TapMiddle(storyButton, 3);
+        ASSERT_TRUE(r.WaitFor("Story")) << "the story button replays it";
+        EXPECT_EQ(r.Story()->CurLine(), 0);
+        ASSERT_FALSE(r.Voices().empty());
+        EXPECT_EQ(r.Voices().back(), "voices/EN/STR_STORY_1.ogg");
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
+
+// A line whose voice has ended invites the next tap: after 3 s without a touch the next arrow
+// pulses (drawn smaller, then full size again) until the screen is touched.
+TEST(Story, TheNextArrowPulsesOnceTheChildHasWaited) {
+    auto data = MakeTempDir("story");
+    StoryRun r(data);
+    ASSERT_TRUE(r.t.engine->LoadScene("Story"));
+    r.t.Frames(2);
+    Cutscene* story = r.Story();
+    ASSERT_NE(story, nullptr);
+    auto voice = r.t.engine->LoadAudio("voices/EN/STR_STORY_1.ogg");
+    ASSERT_TRUE(voice);
+    const platform::Rect still = story->RectNext();
+    // The sizes drawn over a stretch of frames.
+    auto sizesOver = [&](float seconds) {
+        std::vector<float> widths;
+        for (int i = 0; i < int(seconds * 60); ++i) {
+            r.t.Frames(1);
+            widths.push_back(story->NextButtonDrawn().width);
+        }
+        return widths;
+    };
+    auto Still = [&](const std::vector<float>& widths) {
+        return std::all_of(widths.begin(), widths.end(), [&](float w) { return w == still.width; });
+    };
+    EXPECT_TRUE(Still(sizesOver(voice->length + 2.8f))) << "while it speaks, and for 3 s after";
+    auto pulsing = sizesOver(2.5f);
+    EXPECT_FALSE(Still(pulsing)) << "then it pulses";
+    EXPECT_GE(*std::min_element(pulsing.begin(), pulsing.end()), still.width * 0.85f) << "gently";
+    EXPECT_LE(*std::max_element(pulsing.begin(), pulsing.end()), still.width) << "inside its place";
+    // A touch anywhere but the arrow (the picture) stills it for another 3 s.
+    r.t.TapMiddle(story->RectIllustration(), 3);
+    EXPECT_EQ(story->CurLine(), 0);
+    EXPECT_TRUE(Still(sizesOver(2.5f)));
+    EXPECT_FALSE(Still(sizesOver(1.5f)));
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
+
 TEST(Story, PreviousOnTheFirstLineAndCloseLeadBackToTheStartScreen) {
     for (bool useClose : {false, true}) {
         SCOPED_TRACE(useClose ? "close" : "previous");
