@@ -256,15 +256,17 @@ TEST(WholeFlow, AFreshInstallPlayedLaunchAfterLaunch) {
 
         // The first play tells the story first, line by line with the next button.
         ASSERT_TRUE(l.WaitFor("Story")) << l.Scene();
-        want["has_seen_story"] = 1;
-        ExpectStored(data, want, starts);
+        ExpectStored(data, want, starts);  // not seen yet: only its last line counts
         auto* story = l.t.engine->FindObjectOfType<Cutscene>();
         ASSERT_TRUE(story);
         EXPECT_TRUE(l.Drawn(LanguageUtils::Get("STR_STORY_1")));
         // Counted once: the last press ends the story and its scene goes.
         const int lines = story->conversation.Length();
         const platform::Rect next = story->RectForward();
-        for (int line = 0; line < lines; ++line) l.Tap(next);
+        for (int line = 0; line + 1 < lines; ++line) l.Tap(next);
+        want["has_seen_story"] = 1;
+        ExpectStored(data, want, starts);
+        l.Tap(next);
 
         ASSERT_TRUE(l.WaitFor("DifficultySelection")) << l.Scene();
         ExpectStored(data, want, starts);
