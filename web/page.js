@@ -35,8 +35,69 @@
   var query = new URLSearchParams(location.search);
   var seed = query.get('seed');
   if (seed && /^[0-9]{1,9}$/.test(seed)) args.push('--seed', seed);
+  // The game matches the code without regard to case among its own languages ("de", "pt-br"),
+  // and starts in its default language, with one line, when it has no such language.
   var lang = query.get('lang');
-  if (lang && /^[A-Za-z_]{2,8}$/.test(lang)) args.push('--lang', lang);
+  if (lang && /^[A-Za-z_-]{2,8}$/.test(lang)) args.push('--lang', lang.replace(/-/g, '_'));
+
+  // Two tabs of the game share one storage, but each plays on its own copy of the preference
+  // file and writes all of it back. So each change a tab writes is told to the others, which
+  // take it into their copy: every key ends with its last change, whichever tab made it.
+  var PREFS = '/data/prefs.json';
+  var prefsChannel = typeof BroadcastChannel === 'function' ? new BroadcastChannel('castle-pairs-prefs') : null;
+  var prefsKnown = {};   // what this tab's file held after its last write or merge
+  var prefsStamps = {};  // key -> [time, tab] of the last change of it known here
+  var tabId = Math.random().toString(36).slice(2);
+  var prefsReady = false, prefsEarly = [];
+  var sameValue = function (a, b) { return JSON.stringify(a) === JSON.stringify(b); };
+  function readPrefs() {
+    try {
+      var v = JSON.parse(Module.FS.readFile(PREFS, { encoding: 'utf8' }));
+      return v && typeof v === 'object' && !Array.isArray(v) ? v : null;
+    } catch (e) {
+      return null;
+    }
+  }
+  // After this tab's game wrote its file: the keys that changed, to the other tabs.
+  function tellPrefs() {
+    var file = readPrefs();
+    if (!file) return;
+    var changes = {}, stamps = {}, now = Date.now(), any = false;
+    Object.keys(file).forEach(function (k) { if (!sameValue(file[k], prefsKnown[k])) changes[k] = file[k]; });
+    Object.keys(prefsKnown).forEach(function (k) { if (!(k in file)) changes[k] = null; });
+    Object.keys(changes).forEach(function (k) { stamps[k] = prefsStamps[k] = [now, tabId]; any = true; });
+    prefsKnown = file;
+    if (any && prefsChannel) prefsChannel.postMessage({ changes: changes, stamps: stamps });
+  }
+  // Another tab's changes, each taken unless this tab knows of a later change of that key.
+  function takeInPrefs(message) {
+    var file = readPrefs() || {}, changed = false;
+    var later = function (a, b) { return !b || a[0] > b[0] || (a[0] === b[0] && a[1] > b[1]); };
+    Object.keys(message.changes || {}).forEach(function (k) {
+      var stamp = message.stamps && message.stamps[k];
+      if (!Array.isArray(stamp) || !later(stamp, prefsStamps[k])) return;
+      prefsStamps[k] = stamp;
+      var v = message.changes[k];
+      if (v === null) {
+        if (k in file) { delete file[k]; changed = true; }
+      } else if (!sameValue(file[k], v)) {
+        file[k] = v;
+        changed = true;
+      }
+    });
+    prefsKnown = file;
+    if (!changed) return;
+    // Written in place, not renamed: that is not a change of this tab's to tell on.
+    Module.FS.writeFile(PREFS, JSON.stringify(file, null, 2) + '\n');
+    Module.pairsStorageDirty = true;
+    if (Module.calledRun && Module._pairs_prefs_changed_elsewhere) Module._pairs_prefs_changed_elsewhere();
+  }
+  if (prefsChannel) {
+    prefsChannel.onmessage = function (e) {
+      if (prefsReady) takeInPrefs(e.data);
+      else prefsEarly.push(e.data);  // before the storage is read: taken in right after
+    };
+  }
 
   function logLine(text) {
     if (/^\[ERROR\]/.test(text)) console.error(text);
@@ -59,6 +120,9 @@
       Module.addRunDependency('pairs-storage');
       FS.syncfs(true, function (err) {
         if (err) console.warn('Castle Pairs: the browser storage could not be read: ' + err);
+        prefsKnown = readPrefs() || {};
+        prefsReady = true;
+        prefsEarly.splice(0).forEach(takeInPrefs);
         Module.removeRunDependency('pairs-storage');
       });
       var inData = function (path) { return typeof path === 'string' && path.indexOf('/data/') === 0; };
@@ -67,6 +131,7 @@
         FS[name] = function (a, b) {
           var r = original.apply(this, arguments);
           if (inData(a) || inData(b)) Module.pairsStorageDirty = true;
+          if (name === 'rename' && b === PREFS) tellPrefs();
           return r;
         };
       });

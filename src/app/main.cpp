@@ -4,6 +4,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -296,9 +298,23 @@ std::optional<int> Game::Start() {
     auto& loc = engine->localization();
     loc.ChooseStartLanguage(platform::Localization::DeviceLanguageFromEnvironment());
     if (!o.lang.empty()) {
-        if (!loc.SetLanguage(o.lang)) return Fail("there is no language '" + o.lang + "'");
-        // The language was chosen: the start screen does not detour to the language screen.
-        engine->prefs().SetInt("has_set_language", 1);
+        // "de" and "pt_br" name the build's DE and PT_BR.
+        std::string code;
+        for (auto& c : loc.AvailableCodes())
+            if (std::equal(c.begin(), c.end(), o.lang.begin(), o.lang.end(),
+                           [](char a, char b) { return std::toupper((unsigned char)a) == std::toupper((unsigned char)b); }))
+                code = c;
+        if (!code.empty() && loc.SetLanguage(code)) {
+            // The language was chosen: the start screen does not detour to the language screen.
+            engine->prefs().SetInt("has_set_language", 1);
+        } else {
+#ifdef __EMSCRIPTEN__
+            // From the page's address: a link with a code this build lacks still starts the game.
+            platform::Log::Warning("There is no language '" + o.lang + "'; starting in " + loc.CurrentCode());
+#else
+            return Fail("there is no language '" + o.lang + "'");
+#endif
+        }
     }
     backend->KeepScreenOn(true);
 

@@ -318,6 +318,21 @@ void Prefs::TakeInDone() {
     for (auto& w : writer_->TakeDone()) TakeIn(w.outcome, w.changes);
 }
 
+void Prefs::TakeInFile() {
+    TakeInDone();
+    if (cleared_ || unsettledClear_) return;  // a DeleteAll not written yet: the file's keys don't count
+    auto merged = Load(file_, true);
+    for (auto& k : changed_) {
+        if (auto it = values_.find(k); it != values_.end()) merged[k] = it->second;
+        else merged.erase(k);
+    }
+    for (auto& [k, serial] : unsettled_) {
+        if (auto it = values_.find(k); it != values_.end()) merged[k] = it->second;
+        else merged.erase(k);
+    }
+    values_ = std::move(merged);
+}
+
 void Prefs::Write() {
     Changes changes;
     changes.cleared = cleared_;

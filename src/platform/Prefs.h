@@ -61,6 +61,10 @@ public:
     // always does.
     void Flush();
 
+    // Takes in what the file holds now (written by another copy or, in the browser, for another
+    // tab), except the keys this store changed and has not written yet.
+    void TakeInFile();
+
     // How long a write waits for the lock another copy holds before it goes ahead without it
     // (with one line in the log per store).
     static constexpr int kLockPatienceMs = 2000;

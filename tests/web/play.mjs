@@ -305,6 +305,106 @@ try {
   await context.setOffline(false);
   await off.page.close();
 
+  // ---- a damaged voice pack is never kept: served once, then the good one ----
+  // A captive portal answers 200 with its own page; a dropped connection leaves half a pack.
+  const goodPack = fs.readFileSync(path.join(siteDir, 'voices', 'DE.pack'));
+  const keptPackBytes = (p) => p.evaluate(async () => {
+    for (const k of await caches.keys()) {
+      const hit = await (await caches.open(k)).match('voices/DE.pack');
+      if (hit) return (await hit.arrayBuffer()).byteLength;
+    }
+    return 0;
+  });
+  const v = new GamePage(await context.newPage(), 'voices');
+  const voicesOutcome = async (p) => {
+    for (let i = 0; i < 200; ++i) {
+      const line = p.log.find((l) => /the voices of DE (could not be fetched|are in)/.test(l));
+      if (line) return line;
+      await p.page.waitForTimeout(50);
+    }
+    return 'nothing';
+  };
+  const damaged = [
+    { name: 'a captive portal\'s page', type: 'text/html; charset=utf-8',
+      body: Buffer.from('<!doctype html><title>Sign in</title><p>Sign in to use this network.</p>') },
+    { name: 'a pack cut to half its length', type: 'application/octet-stream', body: goodPack.subarray(0, goodPack.length >> 1) },
+    { name: 'a pack damaged where it was kept', kept: true },
+  ];
+  for (const c of damaged) {
+    let served = 0;
+    if (c.kept) {
+      // Put straight into the worker's cache, in place of the good pack.
+      await v.page.evaluate(async () => {
+        const k = (await caches.keys()).find((n) => n.startsWith('castle-pairs-'));
+        await (await caches.open(k)).put('voices/DE.pack', new Response('not a pack'));
+      });
+    } else {
+      // The good pack kept by the case before goes, so that the worker asks the network.
+      await v.page.evaluate(async () => {
+        for (const k of await caches.keys()) await (await caches.open(k)).delete('voices/DE.pack');
+      }).catch(() => {});
+      site.tamper = (rel) => (rel === '/voices/DE.pack' && !served++ ? { status: 200, type: c.type, body: c.body } : null);
+      v.log.length = 0;
+      await v.open(`${base}?seed=${SEED}&lang=DE`);
+      const first = await voicesOutcome(v);
+      check(/could not be fetched/.test(first) && served === 1, `${c.name}: the page refuses it (${first})`);
+      check(await keptPackBytes(v.page) === 0, `${c.name}: the worker does not keep it`);
+    }
+    v.log.length = 0;
+    await v.open(`${base}?seed=${SEED}&lang=DE`);
+    const then = await voicesOutcome(v);
+    check(/are in/.test(then), `${c.name}, then the good pack: German speaks (${then})`);
+    check(await keptPackBytes(v.page) === goodPack.length, `${c.name}, then the good pack: that one is kept`);
+    site.tamper = null;
+  }
+  await v.page.close();
+
+  // ---- ?lang= as a link gives it: any case, and a code this build lacks ----
+  // A fresh profile, so that no language is remembered: the unknown code comes first.
+  const langs = await device({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 1 });
+  const l = new GamePage(langs.pages()[0] || await langs.newPage(), 'lang');
+  for (const c of [{ q: 'ZZ', play: 'Play', name: 'English' }, { q: 'de', play: 'Spielen', name: 'Deutsch' },
+                   { q: 'pt_br', play: 'Jogar', name: 'Brasileiro' }, { q: 'Pt-Br', play: 'Jogar', name: 'Brasileiro' }]) {
+    l.log.length = 0;
+    l.errors.length = 0;
+    const started = await l.open(`${base}?seed=${SEED}&lang=${c.q}`).then(() => true, () => false);
+    const shown = started && await l.waitFor(`the start screen in ${c.name}`, (f) => textItem(c.play)(f) && textItem(c.name)(f))
+      .then(() => true, () => false);
+    check(shown, `?lang=${c.q} starts in ${c.name}`);
+    const told = l.log.filter((x) => x.includes(`'${c.q}'`));
+    check(told.length === (c.q === 'ZZ' ? 1 : 0), `?lang=${c.q}: ${c.q === 'ZZ' ? 'one console line' : 'no line'} about the code (${told.join(' | ')})`);
+    check(l.errors.length === 0, `?lang=${c.q}: no console errors (${l.errors.join(' | ')})`);
+  }
+  await langs.close();
+
+  // ---- two tabs, each changing a different key: a new tab has both changes ----
+  const shared = await device({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 1 });
+  const tabA = new GamePage(shared.pages()[0] || await shared.newPage(), 'tab-a');
+  const tabB = new GamePage(await shared.newPage(), 'tab-b');
+  await tabA.open(url);
+  await tabB.open(url);
+  await tabA.tap(center(await tabA.waitFor('tab A: the sound switch (on)', (f) => quads(f, 'btn_sound_on')[0])));
+  await tabA.waitFor('tab A: the sound switch to show off', (f) => quads(f, 'btn_sound_off')[0]);
+  await tabB.tap(center(await tabB.waitFor('tab B: the music switch (on)', (f) => quads(f, 'btn_music_on')[0])));
+  await tabB.waitFor('tab B: the music switch to show off', (f) => quads(f, 'btn_music_off')[0]);
+  for (const tab of [tabA, tabB]) {
+    await tab.waitFrames(3);
+    await tab.page.waitForFunction(() => !Module.pairsStorageDirty, null, { timeout: 10000 });
+  }
+  await tabA.page.waitForTimeout(500);  // the last copy to the browser's storage
+  const tabC = new GamePage(await shared.newPage(), 'tab-c');
+  await tabC.open(url);
+  const switches = await tabC.waitFor('tab C: both switches', (f) => {
+    const sound = quads(f, 'btn_sound_on')[0] || quads(f, 'btn_sound_off')[0];
+    const music = quads(f, 'btn_music_on')[0] || quads(f, 'btn_music_off')[0];
+    return sound && music && { sound: sound.texture.includes('_off') ? 'off' : 'on', music: music.texture.includes('_off') ? 'off' : 'on' };
+  });
+  check(switches.sound === 'off' && switches.music === 'off',
+        `two tabs changed sound and music: a new tab has both (sound ${switches.sound}, music ${switches.music})`);
+  const tabErrors = [tabA, tabB, tabC].flatMap((t) => t.errors);
+  check(tabErrors.length === 0, `no console errors in the three tabs (${tabErrors.join(' | ')})`);
+  await shared.close();
+
   // ---- a tablet ----
   const tablet = await device({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
   const t = new GamePage(await tablet.newPage(), 'tablet');

@@ -14,15 +14,24 @@ const TYPES = {
   '.svg': 'image/svg+xml', '.css': 'text/css',
 };
 
-// Returns { server, port, stats, close() }. stats.bytes counts body bytes sent, compressed.
+// Returns { server, port, stats, tamper, close() }. stats.bytes counts body bytes sent,
+// compressed. A test may set tamper to a function of the path that returns a response of its
+// own ({ status, type, body }) to send instead of the file, or nothing.
 export async function serveSite(siteDir, port = 0) {
   const root = fs.realpathSync(siteDir);
   const cache = new Map();  // file -> gzip bytes
   const stats = { bytes: 0, requests: 0, files: [] };
+  const site = { tamper: null };
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
     let rel = decodeURIComponent(url.pathname);
     if (rel.endsWith('/')) rel += 'index.html';
+    const own = site.tamper && site.tamper(rel);
+    if (own) {
+      res.writeHead(own.status, { 'Content-Type': own.type, 'Cache-Control': 'no-cache', 'Content-Length': own.body.length });
+      res.end(own.body);
+      return;
+    }
     const file = path.resolve(root, '.' + rel);
     // Only files inside the site folder.
     if (file !== root && !file.startsWith(root + path.sep)) { res.writeHead(403).end(); return; }
@@ -54,10 +63,10 @@ export async function serveSite(siteDir, port = 0) {
     });
   });
   await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
-  return {
+  return Object.assign(site, {
     server, stats, port: server.address().port,
     close: () => new Promise((resolve) => { server.closeAllConnections?.(); server.close(resolve); }),
-  };
+  });
 }
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {

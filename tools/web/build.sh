@@ -73,5 +73,12 @@ files=$(cd "$SITE" && ls | sort)
 build=$( (cd "$SITE" && cat $files) | cat - "$WEB"/voices/*.pack | sha256sum | cut -c1-16)
 cp -a "$WEB/voices" "$SITE/voices"
 list=$(printf '"./"'; for f in $files; do printf ', "%s"' "$f"; done)
-sed -e "s|@BUILD@|$build|" -e "s|@FILES@|[$list]|" "$ROOT/web/sw.js" > "$SITE/sw.js"
+packs=$(python3 - "$WEB/voices" <<'PY'
+import hashlib, json, pathlib, sys
+packs = {p.stem: {"size": p.stat().st_size, "sha256": hashlib.sha256(p.read_bytes()).hexdigest()}
+         for p in sorted(pathlib.Path(sys.argv[1]).glob("*.pack"))}
+print(json.dumps(packs, separators=(",", ":")))
+PY
+)
+sed -e "s|@BUILD@|$build|" -e "s|@FILES@|[$list]|" -e "s|@VOICES@|$packs|" "$ROOT/web/sw.js" > "$SITE/sw.js"
 echo "Site ready in $SITE ($(( $(date +%s) - start )) s)"

@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+#include "platform/Engine.h"
+#include "platform/Prefs.h"
+
 // The page marks the storage dirty (Module.pairsStorageDirty) whenever a file under /data is
 // renamed into place or removed: every durable write in the game ends in one of those.
 // resume is a function pointer, which wasm32 passes as a table index.
@@ -17,6 +20,11 @@ EM_JS(int, pairs_storage_flush, (int resume), {
     });
     return 1;
 });
+
+// The page wrote another tab's changes into the preference file: the store takes them in.
+extern "C" EMSCRIPTEN_KEEPALIVE void pairs_prefs_changed_elsewhere() {
+    if (auto* engine = platform::Engine::Current()) engine->prefs().TakeInFile();
+}
 
 namespace platform::web {
 
