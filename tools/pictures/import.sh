@@ -61,6 +61,10 @@ deps_status() {
     ' "$here"
 }
 
+# The card pictures and the icons are imported by two build steps that may run at once:
+# one npm ci at a time, and the second finds the first one's work done.
+exec 8>"$here/.npm-ci.lock"
+flock 8
 status=$(deps_status)
 if [ "$status" != ok ]; then
     printf 'import.sh: node_modules is %s, running npm ci in %s\n' "$status" "$here" >&2
@@ -69,6 +73,7 @@ if [ "$status" != ok ]; then
     [ "$(deps_status)" = ok ] ||
         die "npm ci finished but $pkgdir still does not match package-lock.json"
 fi
+flock -u 8
 
 # First pass: read and check the whole list before anything is copied.
 cr=$(printf '\r')
