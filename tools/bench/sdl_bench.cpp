@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <filesystem>
 #include <memory>
@@ -49,9 +50,10 @@ fs::path TempDir(const std::string& tag) {
 }
 
 // Runs the program to its first frame, a screenshot and its exit; the wall time in seconds.
-double OneFrameRun(const fs::path& data, const fs::path& cache) {
+double OneFrameRun(const fs::path& data, const fs::path& cache, const std::string& window = {}) {
     std::vector<std::string> args = {PAIRS_EXE, "--data-dir", data.string(), "--cache-dir", cache.string(), "--frames", "1",
                                      "--screenshot", (data / "shot.png").string()};
+    if (!window.empty()) args.insert(args.end(), {"--window", window});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -89,6 +91,33 @@ void BM_Sdl_ColdFirstFrame_NewProcess_EmptyRasterCache(benchmark::State& state) 
 BENCHMARK(BM_Sdl_ColdFirstFrame_NewProcess_EmptyRasterCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 void BM_Sdl_ColdFirstFrame_NewProcess_WarmRasterCache(benchmark::State& state) { ColdFirstFrame(state, true); }
 BENCHMARK(BM_Sdl_ColdFirstFrame_NewProcess_WarmRasterCache)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// The first frame of a new process at the smallest and largest sizes the game is played at,
+// its pictures in the raster cache (against the bare SDL program: tools/measure_floor.py).
+void FirstFrameAtSize(benchmark::State& state) {
+    UseOffscreenDrivers();
+    fs::path dir = TempDir("size");
+    fs::path data = dir / "data", cache = dir / "cache";
+    const std::string window = std::to_string(state.range(0)) + "x" + std::to_string(state.range(1));
+    if (OneFrameRun(data, cache, window) < 0) state.SkipWithError("the program did not run");  // fills the cache
+    for (auto _ : state) {
+        double s = OneFrameRun(data, cache, window);
+        if (s < 0) {
+            state.SkipWithError("the program did not run");
+            break;
+        }
+        state.SetIterationTime(s);
+    }
+    fs::remove_all(dir);
+}
+BENCHMARK(FirstFrameAtSize)
+    ->Name("BM_Sdl_FirstFrame_NewProcess_WarmRasterCache")
+    ->Args({800, 480})
+    ->Args({2560, 1600})
+    ->ArgNames({"w", "h"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
 
 // A real window at a size, and an engine on it with the game's assets.
 struct SdlBench {
@@ -280,6 +309,35 @@ BENCHMARK(BM_Sdl_WholeRound)
     ->ArgNames({"cards", "columns", "w", "h"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// Ten seconds of a 12-card game at 1280x800 that nobody touches, the pony walking now and then
+// and the timer counting: the process's CPU time for each second of it (goal: 10 ms, 1% of a
+// core). Frames come as fast as they can, so this is the drawing alone, without the loop's
+// sleeping.
+void BM_Sdl_IdleSecond12Cards_1280x800(benchmark::State& state) {
+    SdlBench b(1280, 800);
+    GameMemory::numCards = 12;
+    GameMemory::numColumns = 4;
+    if (!b.backend || !b.engine->LoadScene("GameMemoryCards")) return state.SkipWithError("the game did not start");
+    for (int i = 0; i < 180; ++i) b.engine->Step(1.f / 60);  // the faces turn down; the timer runs
+    auto cpu = [] {
+        timespec t{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    };
+    const uint64_t drawnBefore = b.backend->Stats().framesDrawn;
+    double used = 0;
+    int seconds = 0;
+    for (auto _ : state) {
+        const double c0 = cpu();
+        for (int i = 0; i < 600; ++i) b.engine->Step(1.f / 60);
+        used += cpu() - c0;
+        seconds += 10;
+    }
+    state.counters["cpuMsPerSecond"] = used / seconds;
+    state.counters["framesDrawnPerSecond"] = double(b.backend->Stats().framesDrawn - drawnBefore) / seconds;
+}
+BENCHMARK(BM_Sdl_IdleSecond12Cards_1280x800)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A screenshot drawn again: the frame, its read back and the PNG, as any caller without a kept
 // frame (the screenshots build) pays for it.
