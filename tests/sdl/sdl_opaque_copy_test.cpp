@@ -234,9 +234,10 @@ TEST(OpaqueAreaTest, LooksAtEveryPixelsAlphaAndNothingElse) {
         // Read through the format: ABGR keeps red in the low byte. The 24-bit case's pixels are
         // left zero by the loop above.
         const SDL_Color want = c.format == SDL_PIXELFORMAT_ABGR8888 ? SDL_Color{0x99, 0x66, 0x33, 0xFF} : SDL_Color{0, 0, 0, 0xFF};
-        if (c.flat)
+        if (c.flat) {
             EXPECT_TRUE(colour.r == want.r && colour.g == want.g && colour.b == want.b && colour.a == want.a)
                 << int(colour.r) << "," << int(colour.g) << "," << int(colour.b) << "," << int(colour.a);
+        }
         SDL_FreeSurface(s);
     }
     EXPECT_FALSE(sdl::AllOpaque(nullptr));
