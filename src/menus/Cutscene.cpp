@@ -245,10 +245,13 @@ void CutsceneHorizontal::SetupLayout() {
     const float s = GUIScale::Scale();
     const platform::Vector2 screen = engine().backend().ScreenSize();
     const float W = screen.x, H = screen.y;
-    rectNext = GUIUtils::MakeRect(-64, -64, 64, 64);
+    // The step buttons halfway up the sides, beside the picture: in the bottom corners they
+    // covered the speaker's portrait. The picture leaves the sides that room.
+    rectNext = GUIUtils::MakeRect(-64, 0, 64, 64);
+    rectNext.y = (H - 64 * s) * 0.5f;
     rectSkip = GUIUtils::MakeRect(-64, 0, 64, 32);
-    rectPrev = GUIUtils::MakeRect(0, -64, 64, 64);
-    const float d = std::min(W, H - 20 * s);
+    rectPrev = {0, rectNext.y, 64 * s, 64 * s};
+    const float d = std::min(W - 2 * 64 * s, H - 20 * s);
     rectIllustration = {(W - d) * 0.5f, 0, d, d};
     rectShadeDown = {0, H - 80 * s, W, 80 * s};
     rectPortraitLeft = GUIUtils::MakeRect(0, -128, 128, 128);
@@ -266,8 +269,10 @@ void CutsceneVertical::SetupLayout() {
     rectNext = GUIUtils::MakeRect(-48, -200, 48, 48);
     rectSkip = GUIUtils::MakeRect(-64, 0, 64, 32);
     rectPrev = GUIUtils::MakeRect(0, -200, 48, 48);
-    const float d = std::min(W, H - 110 * s);
-    rectIllustration = {(W - d) * 0.5f, 0, d, d};
+    // The picture between the close button's row and the step buttons, clear of both.
+    const float top = IS_EXIT_ALLOWED ? 52 * s : 0;
+    const float d = std::max(0.f, std::min(W, H - 204 * s - top));
+    rectIllustration = {(W - d) * 0.5f, top, d, d};
     rectShadeDown = {0, H - 366 * s, W, 256 * s};
     rectPortraitLeft = GUIUtils::MakeRect(0, -128, 128, 128);
     rectPortraitRight = GUIUtils::MakeRect(-128, -128, 128, 128);

@@ -40,6 +40,8 @@ PLATFORM_REGISTER_COMPONENT(FlowMenu);
 std::string FlowMenu::ButtonInFocusPrefKey() { return engine().activeSceneName() + "_button_in_focus"; }
 
 void FlowMenu::Start() {
+    // On a touch screen the row glides into place rather than stopping where a finger let go.
+    onTouchScreen = engine().backend().HasTouchScreen();
     const float s = GUIScale::Scale();
     const platform::Vector2 screen = engine().backend().ScreenSize();
     rectExitBtn = GUIUtils::MakeRect(0, 0, 48, 48);
@@ -71,7 +73,7 @@ void FlowMenu::OnDisable() {
 }
 
 void FlowMenu::Update() {
-    if (IS_MAGNETIC) row.Glide(engine().deltaTime(), fListMagnetSpeed);
+    if (IS_MAGNETIC || onTouchScreen) row.Glide(engine().deltaTime(), fListMagnetSpeed);
     if (engine().input().GetKeyDown(platform::KeyCode::Escape)) OnClosePressed();
 }
 

@@ -70,6 +70,7 @@ protected:
     float fDotSize = 0;
     int nButtons = 0;
     FlowRow row;  // of buttons
+    bool onTouchScreen = false;  // glides as a magnetic row does
 
 private:
     void DrawButtons();

@@ -105,17 +105,18 @@ void GUIStartScreen::LayOut() {
     }
     rectPrivacyPolicyLabel = rectPrivacyPolicyButton;
 
-    // Logo, title and play button: where the reference screen puts them, and on a screen
-    // taller than that (an upright phone) in the middle of the room above the controls.
-    constexpr float kBlockTop = 20, kBlockBottom = 210;
+    // Logo, title and play button: the button just below the logo (over it, it hid the
+    // castle's foot), and on a screen taller than the reference one (an upright phone) the
+    // three in the middle of the room above the controls.
+    constexpr float kBlockTop = 20, kLogoHeight = 158, kBlockBottom = kBlockTop + kLogoHeight + 4 + 75;
     float shift = 0;
     if (unitsHigh > 320) shift = std::max(0.f, (controlsTop - (kBlockBottom - kBlockTop)) * 0.5f - kBlockTop);
     rectExitBtn = GUIUtils::MakeRect(4, 4, 48, 48);
-    rectTitle = GUIUtils::MakeRectCentered(-150, 20 + shift, 300, 158);
+    rectTitle = GUIUtils::MakeRectCentered(-150, kBlockTop + shift, 300, kLogoHeight);
     // The title's plaque is the logo's columns 70 to 530 of 600, round-cornered: the text
     // keeps inside it.
     rectTitleText = GUIUtils::MakeRectCentered(-108, 100 + shift, 216, 30);
-    rectStartBtn = GUIUtils::MakeRectCentered(-75, 135 + shift, 150, 75);
+    rectStartBtn = GUIUtils::MakeRectCentered(-75, kBlockTop + kLogoHeight + 4 + shift, 150, 75);
     rectTest = GUIUtils::MakeRect(0, 64, 64, 64);
     // The story again, in the top corner across from the exit button, clear of the logo and
     // the play button on every screen shape.

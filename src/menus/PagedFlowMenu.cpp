@@ -38,6 +38,7 @@ void PagedFlowMenu::Describe(platform::TypeBuilder<PagedFlowMenu>& t) {
     t.Field("reservedOnTop", &PagedFlowMenu::reservedOnTop, CanBeZero);
     t.Field("centerPageIfNotFull", &PagedFlowMenu::centerPageIfNotFull);
     t.Field("keepPagesOnScreen", &PagedFlowMenu::keepPagesOnScreen);
+    t.Field("minButtonHeight", &PagedFlowMenu::minButtonHeight, CanBeZero);
     t.StaticField("IS_MAGNETIC", &PagedFlowMenu::IS_MAGNETIC);
     t.ProtectedField("touchScreen", &PagedFlowMenu::touchScreen);
     t.ProtectedField("audioSource", &PagedFlowMenu::audioSource);
@@ -47,6 +48,9 @@ PLATFORM_REGISTER_COMPONENT(PagedFlowMenu);
 std::string PagedFlowMenu::PageInFocusPrefKey() { return engine().activeSceneName() + "_page_in_focus"; }
 
 void PagedFlowMenu::Start() {
+    // A swipe on a touch screen that stopped wherever the finger let go would leave buttons
+    // cut at both edges: there the row always glides into place.
+    onTouchScreen = engine().backend().HasTouchScreen();
     nButtons = GetNumButtons();
     LayOut();
     // Used as stored: a page that no longer exists leaves the row scrolled past its end
@@ -57,8 +61,10 @@ void PagedFlowMenu::Start() {
 
 void PagedFlowMenu::OnScreenSizeChanged() {
     if (!isLaidOut) return;
+    // The first button of the page in focus stays in sight when the pages hold more or fewer.
+    const int firstInFocus = row.inFocus() * buttonsPerPage;
     LayOut();
-    FocusOnPage(row.inFocus());
+    FocusOnPage(buttonsPerPage > 0 && firstInFocus >= 0 ? firstInFocus / buttonsPerPage : row.inFocus());
 }
 
 void PagedFlowMenu::LayOut() {
@@ -71,10 +77,10 @@ void PagedFlowMenu::LayOut() {
         buttonRowsPerPage = std::min(buttonRowsPerPage, kMaxPerPage);
         buttonColumnsPerPage = std::min(buttonColumnsPerPage, kMaxPerPage);
     }
-    const float rows = float(buttonRowsPerPage), columns = float(buttonColumnsPerPage);
+    int rowsHere = buttonRowsPerPage, columnsHere = buttonColumnsPerPage;
+    float rows = float(rowsHere), columns = float(columnsHere);
 
     rectExitBtn = GUIUtils::MakeRect(4, 4, 48, 48);
-    buttonsPerPage = buttonRowsPerPage * buttonColumnsPerPage;
     // A page keeps clear of the close button above it and of the dots below it, and of
     // the screen's sides: on a narrow or upright screen it is drawn smaller.
     const float pageW = (baseDisplayAreaWidth + spaceBtwColumns * (columns - 1)) * s;
@@ -88,6 +94,23 @@ void PagedFlowMenu::LayOut() {
     fButtonHeight = baseDisplayAreaHeight * s * fit / rows;
     fSpaceBetweenColumns = spaceBtwColumns * s * fit;
     fSpaceBetweenRows = spaceBtwRows * s * fit;
+    if (minButtonHeight > 0 && fButtonHeight < minButtonHeight * s && rows > 0 && columns > 0) {
+        // Buttons of the floor's height in their own shape, as many as the room takes (at
+        // least one); a single column narrower than a button gets the room's width.
+        const float h = minButtonHeight * s;
+        const float w = baseDisplayAreaWidth / columns / (baseDisplayAreaHeight / rows) * h;
+        fSpaceBetweenColumns = spaceBtwColumns * s;
+        fSpaceBetweenRows = spaceBtwRows * s;
+        rowsHere = std::max(1, int((roomH + fSpaceBetweenRows) / (h + fSpaceBetweenRows)));
+        columnsHere = std::max(1, int((roomW + fSpaceBetweenColumns) / (w + fSpaceBetweenColumns)));
+        rows = float(rowsHere);
+        columns = float(columnsHere);
+        fButtonHeight = h;
+        fButtonWidth = std::min(w, roomW);
+    }
+    rowsInPage = rowsHere;
+    columnsInPage = columnsHere;
+    buttonsPerPage = rowsHere * columnsHere;
     fDotSize = 24 * s;
     nPages = buttonsPerPage > 0 ? (nButtons + buttonsPerPage - 1) / buttonsPerPage : 0;
 
@@ -126,7 +149,7 @@ void PagedFlowMenu::OnDisable() {
 }
 
 void PagedFlowMenu::Update() {
-    if (IS_MAGNETIC) row.Glide(engine().deltaTime(), fListMagnetSpeed);
+    if (IS_MAGNETIC || onTouchScreen) row.Glide(engine().deltaTime(), fListMagnetSpeed);
     if (engine().input().GetKeyDown(platform::KeyCode::Escape)) OnClosePressed();
 }
 
@@ -167,7 +190,7 @@ void PagedFlowMenu::DrawPages() {
 }
 
 void PagedFlowMenu::DrawPage(int nPage, float left, float top) {
-    const int columns = buttonColumnsPerPage, rows = buttonRowsPerPage;
+    const int columns = columnsInPage, rows = rowsInPage;
     const float stepX = fButtonWidth + fSpaceBetweenColumns, stepY = fButtonHeight + fSpaceBetweenRows;
     int first = nPage * buttonsPerPage;
     int last = std::min(first + buttonsPerPage - 1, nButtons - 1);

@@ -43,6 +43,10 @@ public:
     // The page in focus, with its gaps, is made smaller where it would not fit between the
     // close button, the dots and the screen's sides; its neighbours stay beside it.
     bool keepPagesOnScreen = true;
+    // Buttons are never drawn shorter than this (0: no floor). Where the page would have to
+    // shrink below it, the page holds fewer rows and as many columns as the width takes,
+    // each button keeping its shape: a finger needs some 48 units whatever the screen.
+    float minButtonHeight = 0;
 
     // The row glides to the page in focus when no finger is down.
     static bool IS_MAGNETIC;
@@ -56,6 +60,9 @@ public:
 
     // What the menu shows, for tests and screens.
     int PageInFocus() const { return row.inFocus(); }
+    platform::Vector2 ButtonSize() const { return {fButtonWidth, fButtonHeight}; }
+    int RowsPerPage() const { return rowsInPage; }
+    int ColumnsPerPage() const { return columnsInPage; }
     int NumPages() const { return nPages; }
     float ListOffset() const { return row.offset(); }
     float ListOptimalOffset() const { return row.optimalOffset(); }
@@ -106,6 +113,9 @@ private:
 
     bool isLaidOut = false;
     float reservedByOthers = 0;
+    bool onTouchScreen = false;  // glides as a magnetic row does
+    // The grid of a page as laid out for this screen (the settings' own, or fewer rows).
+    int rowsInPage = 0, columnsInPage = 0;
 };
 
 }  // namespace pairs

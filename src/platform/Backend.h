@@ -57,6 +57,8 @@ public:
     virtual bool IsFullScreen() const = 0;
     virtual void KeepScreenOn(bool on) = 0;
     virtual RuntimePlatform Platform() const = 0;
+    // A finger can reach the screen (a phone, a tablet, a touch display).
+    virtual bool HasTouchScreen() const { return false; }
     virtual void Quit() = 0;
     virtual bool QuitRequested() const = 0;
 

@@ -149,7 +149,7 @@ private:
 // What each checkpoint of the run below expects on the 600 x 400 window the player picks
 // (GUI scale 1.25): the start screen's play caption (on the play button, beside its play
 // sign) and language button, the game's exit button.
-const Rect kPlayOn600x400{253.125f, 168.75f, 123.75f, 93.75f};
+const Rect kPlayOn600x400{253.125f, 227.5f, 123.75f, 93.75f};
 const Rect kLanguageOn600x400{5, 335, 182.5f, 60};
 const Rect kGameExitOn600x400{5, 5, 60, 60};
 

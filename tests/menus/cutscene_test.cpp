@@ -371,11 +371,11 @@ TEST(Cutscene, LayoutsOnTheReferenceScreens) {
         Rect tall;  // 320 x 480, scale 1
     };
     const Case cases[] = {
-        {"next", {416, 256, 64, 64}, {272, 280, 48, 48}},
+        {"next", {416, 128, 64, 64}, {272, 280, 48, 48}},
         {"skip", {416, 0, 64, 32}, {256, 0, 64, 32}},
-        {"prev", {0, 256, 64, 64}, {0, 280, 48, 48}},
+        {"prev", {0, 128, 64, 64}, {0, 280, 48, 48}},
         {"exit", {0, 0, 48, 48}, {0, 0, 48, 48}},
-        {"illustration", {90, 0, 300, 300}, {0, 0, 320, 320}},
+        {"illustration", {90, 0, 300, 300}, {48, 52, 224, 224}},
         {"shadeDown", {0, 240, 480, 80}, {0, 114, 320, 256}},
         {"portraitLeft", {0, 192, 128, 128}, {0, 352, 128, 128}},
         {"portraitRight", {352, 192, 128, 128}, {192, 352, 128, 128}},
@@ -409,7 +409,7 @@ TEST(Cutscene, LayoutsOnTheReferenceScreens) {
 
 TEST(Cutscene, LayoutScalesWithTheScreen) {
     Wide f(Json::array({Line("STR_PLAY")}), 960, 640);  // scale 2
-    EXPECT_TRUE(RectNear(f.cut->RectNext(), {832, 512, 128, 128}));
+    EXPECT_TRUE(RectNear(f.cut->RectNext(), {832, 256, 128, 128}));
     EXPECT_TRUE(RectNear(f.cut->RectSpeech(), {160, 540, 640, 90}));
 }
 

@@ -40,14 +40,17 @@ TEST(LanguageSetup, ListsEveryLanguageWithTextsByItsOwnNameMostWantedFirst) {
     auto* menu = m.Find<GUILanguageSetup>();
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(menu->selectableLanguages.Length(), int(m.engine->localization().AvailableCodes().size()));
-    EXPECT_EQ(menu->NumPages(), 5);  // 45 languages, ten to a page
+    // 45 languages; ten to a page would make them 36 units tall at 800x480, under a finger's
+    // 48: three rows of two to a page.
+    EXPECT_EQ(menu->RowsPerPage() * menu->ColumnsPerPage(), 6);
+    EXPECT_EQ(menu->NumPages(), 8);
     auto labels = Labels(m);
-    // The page in focus and the next one are drawn: twenty names.
-    ASSERT_EQ(labels.size(), 20u);
+    // The page in focus and the next one are drawn: twelve names.
+    ASSERT_EQ(labels.size(), 12u);
     EXPECT_EQ(std::vector<std::string>(labels.begin(), labels.begin() + 7),
               (std::vector<std::string>{"English", "Русский", "Deutsch", "Français", "Español", "Brasileiro", "Português"}));
     EXPECT_EQ(m.Quads("textures/btn_close.svg"), 0u);
-    EXPECT_EQ(m.Quads("textures/dot_other.svg"), 4u);
+    EXPECT_EQ(m.Quads("textures/dot_other.svg"), 7u);
     EXPECT_EQ(test::Errors(), 0);
 }
 

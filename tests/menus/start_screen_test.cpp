@@ -43,7 +43,7 @@ TEST(StartScreen, LayoutOn800x480) {
     f.t.backend.platform = platform::RuntimePlatform::Android;  // no window-size screen
     auto* s = f.Open();
     ASSERT_TRUE(s);
-    std::vector<Rect> want = {{6, 6, 72, 72},        {175, 30, 450, 237}, {238, 150, 324, 45}, {287.5f, 202.5f, 225, 112.5f},
+    std::vector<Rect> want = {{6, 6, 72, 72},        {175, 30, 450, 237}, {238, 150, 324, 45}, {287.5f, 273, 225, 112.5f},
                               {6, 402, 219, 72},     {231, 402, 72, 72},  {309, 402, 72, 72},  {381, 402, 219, 72},
                               {608, 402, 186, 72},   {722, 6, 72, 72}};
     auto got = s->LayoutForTests();

@@ -19,6 +19,7 @@
 #include "gui/GUIScale.h"
 #include "localization/LanguageUtils.h"
 #include "menus/Cutscene.h"
+#include "menus/GUIStartScreen.h"
 #include "menus/PagedFlowMenu.h"
 #include "platform/Gui.h"
 #include "platform/Prefs.h"
@@ -222,7 +223,7 @@ std::vector<ScreenCase> AllScreens() {
     for (int page = 0; page < 2; ++page)
         out.push_back({"difficulty page " + std::to_string(page + 1),
                        [page](Look& l) { return OpenMenuPage(l, "DifficultySelection", page); }});
-    for (int page = 0; page < 4; ++page)
+    for (int page = 0; page < 8; ++page)
         out.push_back({"language page " + std::to_string(page + 1),
                        [page](Look& l) { return OpenMenuPage(l, "LanguageSetup", page); }});
     for (int line = 0; line < 4; ++line)
@@ -302,6 +303,60 @@ TEST_P(EverySize, EveryTableUpTo24CardsKeepsItsGridWithCardsLargeEnoughForSmallF
     }
     EXPECT_TRUE(p.list.empty()) << p.list.size() << " problems:\n" << Report(p);
 }
+
+// Phones and tablets as they are held: the play button below the logo, never over it; the
+// language buttons at least 48 units tall for a finger, on every page; the story's buttons
+// clear of its picture and of the speaking pony, in whichever shape the story takes.
+class HandHeld : public testing::TestWithParam<Size> {};
+
+TEST_P(HandHeld, ThumbSizedButtonsClearOfThePictures) {
+    sdltest::UseTestDrivers();
+    const Size sz = GetParam();
+    const std::string at = " at " + std::to_string(sz.w) + "x" + std::to_string(sz.h);
+    Problems p;
+    CheckScreens({"EN"}, {sz}, p);
+    {
+        Look l(sz.w, sz.h);
+        ASSERT_TRUE(LoadAndSettle(l, "StartScreen"));
+        auto* start = l.engine->FindObjectOfType<pairs::GUIStartScreen>();
+        ASSERT_TRUE(start);
+        const auto rects = start->LayoutForTests();
+        if (rects[1].Overlaps(rects[3])) p.Add("start screen" + at + ": play " + Str(rects[3]) + " over the logo " + Str(rects[1]));
+    }
+    {
+        Look l(sz.w, sz.h);
+        ASSERT_TRUE(OpenMenuPage(l, "LanguageSetup", 0));
+        auto* menu = l.engine->FindObjectOfType<pairs::PagedFlowMenu>();
+        ASSERT_TRUE(menu);
+        const float units = menu->ButtonSize().y / pairs::GUIScale::Scale();
+        if (units < 48 - 0.01f) p.Add("language buttons" + at + ": " + std::to_string(units) + " units tall");
+        // Every language is on some page, whatever the page holds here.
+        EXPECT_GE(menu->NumPages() * menu->RowsPerPage() * menu->ColumnsPerPage(), 39) << at;
+    }
+    for (int line = 0; line < 4; ++line) {
+        Look l(sz.w, sz.h);
+        ASSERT_TRUE(OpenStoryLine(l, line));
+        auto* story = l.engine->FindObjectOfType<pairs::Cutscene>();
+        const std::pair<const char*, Rect> buttons[] = {
+            {"close", story->RectExit()}, {"back", story->RectPrev()}, {"next", story->RectNext()}};
+        const std::pair<const char*, Rect> pictures[] = {{"picture", story->RectIllustration()},
+                                                          {"left pony", story->RectPortraitLeft()},
+                                                          {"right pony", story->RectPortraitRight()}};
+        for (const auto& [bn, b] : buttons)
+            for (const auto& [pn, r] : pictures)
+                if (b.Overlaps(r))
+                    p.Add("story line " + std::to_string(line + 1) + at + ": the " + bn + " button " + Str(b) +
+                          " covers the " + pn + " " + Str(r));
+    }
+    EXPECT_TRUE(p.list.empty()) << p.list.size() << " problems:\n" << Report(p);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScreenGeometry, HandHeld,
+                         testing::Values(Size{390, 844}, Size{844, 390}, Size{360, 800}, Size{820, 1180},
+                                         Size{1180, 820}, Size{480, 320}, Size{320, 480}),
+                         [](const testing::TestParamInfo<Size>& i) {
+                             return std::to_string(i.param.w) + "x" + std::to_string(i.param.h);
+                         });
 
 class TightestSizes : public testing::TestWithParam<Size> {};
 

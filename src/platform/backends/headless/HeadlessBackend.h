@@ -77,6 +77,7 @@ public:
     bool IsFullScreen() const override { return fullScreen_; }
     void KeepScreenOn(bool on) override { screenKeptOn = on; }
     RuntimePlatform Platform() const override { return platform; }
+    bool HasTouchScreen() const override { return touchScreen; }
     void Quit() override { quit_ = true; }
     bool QuitRequested() const override { return quit_; }
     void PollEvents(std::vector<InputEvent>& out) override;
@@ -100,6 +101,7 @@ public:
 
     std::vector<Resolution> resolutions = {{800, 600}, {1024, 768}, {1280, 720}, {1920, 1080}};
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    bool touchScreen = false;
     bool screenKeptOn = false;
 
     // Lines of text as the fixed metric lays them out (shared with tests).
