@@ -234,7 +234,14 @@ std::shared_ptr<Texture> Engine::LoadTexture(const std::string& path) {
 std::shared_ptr<AudioClip> Engine::LoadAudio(const std::string& path) {
     // A voice is only looked for when it is first played: a missing one is silence and one
     // line in the log then, never a scene that does not load.
-    if (path.rfind("voices/", 0) == 0) {
+    // In the browser the music tracks come after the first frame (the page fetches them
+    // apart, so that the first screen waits for less): they are looked for as voices are.
+#ifdef __EMSCRIPTEN__
+    const bool late = path.rfind("voices/", 0) == 0 || path.rfind("music/", 0) == 0;
+#else
+    const bool late = path.rfind("voices/", 0) == 0;
+#endif
+    if (late) {
         if (auto it = clips_.find(path); it != clips_.end()) return it->second;
         if (!IsAssetPath(path)) {
             Log::Error("Sound '" + path + "' is refused: only relative paths inside the asset folders");
@@ -247,7 +254,14 @@ std::shared_ptr<AudioClip> Engine::LoadAudio(const std::string& path) {
         clips_[path] = c;
         return c;
     }
-    auto resolve = [this](const std::string& p) { return ResolveAsset(p); };
+    // A build may ship its effects compressed (the browser's, where every byte is a wait):
+    // a WAV that is not there is read from the Ogg file of the same name.
+    auto resolve = [this](const std::string& p) {
+        std::filesystem::path file = ResolveAsset(p);
+        if (file.empty() && p.size() > 4 && p.compare(p.size() - 4, 4, ".wav") == 0)
+            file = ResolveAsset(p.substr(0, p.size() - 4) + ".ogg");
+        return file;
+    };
     return LoadCached(
         clips_, path, "Sound", resolve, [&](const std::string& f) { return backend_.LoadAudio(f); },
         [&](AudioClip& c, const ClipInfo& info) {
@@ -264,7 +278,8 @@ bool Engine::ReadClipNow(AudioClip& clip) {
         const std::filesystem::path file = ResolveAsset(clip.path);
         if (file.empty()) {
             if (!clip.reportedMissing)
-                Log::Warning("Voice '" + clip.path + "' is not in the asset folders: the line is not spoken");
+                Log::Warning((clip.path.rfind("music/", 0) == 0 ? "Music '" : "Voice '") + clip.path +
+                             "' is not in the asset folders yet: it stays silent until it is");
             clip.reportedMissing = true;
             return false;
         }

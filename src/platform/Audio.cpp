@@ -31,6 +31,7 @@ void AudioSource::Awake() {
 // to its end; only its looping clip stops.
 void AudioSource::OnDisable() {
     paused_ = false;
+    waitingForClip_ = false;
     if (auto* e = Engine::Current()) e->backend().StopSource(id_);
 }
 
@@ -43,12 +44,34 @@ void AudioSource::PlayOneShot(const AudioClip* c, float volumeScale) {
 
 void AudioSource::Play() {
     paused_ = false;
-    if (clip && clip->backendId < 0 && clip->readOnFirstPlay) Engine::Get().ReadClipNow(*clip);
+    waitingForClip_ = false;
+    if (clip && clip->backendId < 0 && clip->readOnFirstPlay && !Engine::Get().ReadClipNow(*clip)) {
+        // A spoken line said late is out of place; a track is not.
+        waitingForClip_ = loop;
+        sinceLastLook_ = 0;
+    }
     if (!clip || clip->backendId < 0) return;
     Engine::Get().backend().PlayClip(id_, clip->backendId, loop, volume);
 }
 
+void AudioSource::Update() {
+    if (!waitingForClip_ || paused_) return;
+    // Looked for twice a second: a file check, not a read, until it is there.
+    sinceLastLook_ += Engine::Get().deltaTime();
+    if (sinceLastLook_ < 0.5f) return;
+    sinceLastLook_ = 0;
+    if (!clip || !clip->readOnFirstPlay) {
+        waitingForClip_ = false;
+        return;
+    }
+    if (Engine::Get().ReadClipNow(*clip)) Play();
+}
+
 void AudioSource::Pause() {
+    if (waitingForClip_) {
+        paused_ = true;  // it starts when unpaused, if its file is in by then
+        return;
+    }
     if (!isPlaying()) return;
     paused_ = true;
     Engine::Get().backend().PauseSource(id_);
@@ -57,11 +80,13 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     if (!paused_) return;
     paused_ = false;
+    if (waitingForClip_) return;
     Engine::Get().backend().ResumeSource(id_);
 }
 
 void AudioSource::Stop() {
     paused_ = false;
+    waitingForClip_ = false;
     if (auto* e = Engine::Current()) {
         e->backend().StopSource(id_);
         e->backend().StopOneShots(id_);

@@ -32,10 +32,15 @@ public:
 
     void Awake() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     int id_;
     bool paused_ = false;
+    // A looping clip asked to play before its file was there (music that arrives after the
+    // first frame): it starts once the file is in, unless paused or stopped meanwhile.
+    bool waitingForClip_ = false;
+    float sinceLastLook_ = 0;
 };
 
 }  // namespace platform
