@@ -305,6 +305,17 @@ RuntimePlatform SdlBackend::Platform() const {
 #endif
 }
 
+bool SdlBackend::HasTouchScreen() const {
+#if defined(__ANDROID__) || (defined(__APPLE__) && TARGET_OS_IPHONE)
+    return true;
+#elif defined(__EMSCRIPTEN__)
+    // The browser knows before the first touch; SDL only counts a device once it has sent one.
+    return EM_ASM_INT({ return (navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches) ? 1 : 0; }) != 0;
+#else
+    return SDL_GetNumTouchDevices() > 0;
+#endif
+}
+
 // ---- input ------------------------------------------------------------------------
 
 void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
@@ -519,10 +530,23 @@ std::string SdlBackend::DescribeFrame() const {
         items.push_back(std::move(item));
     }
     Vector2 size = ScreenSize();
-    Json out = {{"frames", browserFrames_}, {"width", size.x / scale.x}, {"height", size.y / scale.y},
+    Json out = {{"frames", browserFrames_}, {"gameSeconds", browserGameSeconds_}, {"suspended", suspended_},
+                {"width", size.x / scale.x}, {"height", size.y / scale.y},
                 {"missingGlyphs", Json(MissingGlyphs())}, {"items", std::move(items)}};
     return out.dump();
 }
+
+// The page is hidden (another app, a locked phone) or shown again: as a minimised window,
+// game time stands still; the page itself stops and restarts the sound output.
+void SetBrowserPageHidden(bool hidden) {
+    if (!gBrowserBackend) return;
+    gBrowserBackend->suspended_ = hidden;
+    // The first frame back counts from itself, not from the last frame before hiding.
+    gBrowserBackend->browserPrevious_ = 0;
+    if (!hidden) gBrowserBackend->needRedraw_ = true;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pairs_page_hidden(int hidden) { SetBrowserPageHidden(hidden != 0); }
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pairs_describe_frame() {
     static std::string text;
@@ -544,7 +568,9 @@ void SdlBackend::BrowserTick(void* self) {
     const double now = emscripten_get_now();
     float dt = b.fixedStep_ > 0 ? b.fixedStep_ : b.browserPrevious_ > 0 ? float((now - b.browserPrevious_) / 1000.0) : 1.0f / 60;
     dt = std::min(dt, 0.25f);  // a tab brought back must not jump the game ahead
+    if (b.suspended_) dt = 0;
     b.browserPrevious_ = now;
+    b.browserGameSeconds_ += dt;
     b.eventsThisFrame_ = 0;
     b.drewThisFrame_ = false;
     const bool more = b.browserFrame_(dt) && !b.quit_;

@@ -123,6 +123,7 @@ public:
     bool IsFullScreen() const override;
     void KeepScreenOn(bool on) override;
     RuntimePlatform Platform() const override;
+    bool HasTouchScreen() const override;
     void Quit() override { quit_ = true; }
     bool QuitRequested() const override { return quit_; }
     void PollEvents(std::vector<InputEvent>& out) override;
@@ -189,6 +190,8 @@ private:
     double browserPrevious_ = 0;
     static void BrowserTick(void* self);
     uint64_t browserFrames_ = 0;
+    double browserGameSeconds_ = 0;  // the game time handed to the frames, for the page's tests
+    friend void SetBrowserPageHidden(bool hidden);
 #endif
     int maxFps_ = 60;
     float fixedStep_ = 0;
