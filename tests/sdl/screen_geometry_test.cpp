@@ -331,7 +331,8 @@ TEST_P(HandHeld, ThumbSizedButtonsClearOfThePictures) {
         const float units = menu->ButtonSize().y / pairs::GUIScale::Scale();
         if (units < 48 - 0.01f) p.Add("language buttons" + at + ": " + std::to_string(units) + " units tall");
         // Every language is on some page, whatever the page holds here.
-        EXPECT_GE(menu->NumPages() * menu->RowsPerPage() * menu->ColumnsPerPage(), 39) << at;
+        EXPECT_GE(menu->NumPages() * menu->RowsPerPage() * menu->ColumnsPerPage(),
+                  int(l.engine->localization().AvailableCodes().size())) << at;
     }
     for (int line = 0; line < 4; ++line) {
         Look l(sz.w, sz.h);
