@@ -8,7 +8,10 @@ endif()
 
 # Catching exceptions is off by default in emscripten; save files and number parsing need it.
 set(PAIRS_WEB_FLAGS -fexceptions)
-set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+# Built for size: every byte is a wait on a phone's first visit, and -Oz costs a steady frame a
+# tenth of a millisecond (docs/architecture.md, "The first visit", has the figures).
+set(PAIRS_WEB_OPT "-Oz" CACHE STRING "the browser build's optimisation level")
+set(CMAKE_CXX_FLAGS_RELEASE "${PAIRS_WEB_OPT} -DNDEBUG")
 add_compile_options(${PAIRS_WEB_FLAGS} -Wall -Wextra -Wno-deprecated-experimental-coroutine)
 add_link_options(${PAIRS_WEB_FLAGS})
 

@@ -548,6 +548,16 @@ void SetBrowserPageHidden(bool hidden) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void pairs_page_hidden(int hidden) { SetBrowserPageHidden(hidden != 0); }
 
+// The fonts of the scripts the first screen did not need are in (the page fetches them after
+// the first frame): text is laid out again with them.
+void BrowserFontsArrived() {
+    if (!gBrowserBackend) return;
+    if (gBrowserBackend->text_) gBrowserBackend->text_->FontsArrived();
+    gBrowserBackend->needRedraw_ = true;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void pairs_fonts_arrived() { BrowserFontsArrived(); }
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* pairs_describe_frame() {
     static std::string text;
     text = gBrowserBackend ? gBrowserBackend->DescribeFrame() : std::string("{}");

@@ -192,6 +192,7 @@ private:
     uint64_t browserFrames_ = 0;
     double browserGameSeconds_ = 0;  // the game time handed to the frames, for the page's tests
     friend void SetBrowserPageHidden(bool hidden);
+    friend void BrowserFontsArrived();
 #endif
     int maxFps_ = 60;
     float fixedStep_ = 0;

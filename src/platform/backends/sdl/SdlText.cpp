@@ -66,6 +66,16 @@ TextEngine::~TextEngine() {
         if (f) TTF_CloseFont(f);
 }
 
+void TextEngine::FontsArrived() {
+    brokenFaces_.clear();
+    for (auto& [key, r] : runs_.items)
+        if (r.texture) SDL_DestroyTexture(r.texture);
+    runs_ = {};
+    layouts_ = {};
+    missing_.clear();
+    missingSet_.clear();
+}
+
 TTF_Font* TextEngine::Font(int face, int size) {
     auto key = std::make_pair(face, size);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;

@@ -56,6 +56,10 @@ public:
     void Draw(const Rect& rect, const std::string& utf8, const TextStyle& style);
 
     const std::vector<char32_t>& Missing() const { return missing_; }
+    // Font files have come in since the text was laid out (the browser fetches some after
+    // the first frame): the faces that could not be opened are tried again, and every layout
+    // and drawn run is made anew.
+    void FontsArrived();
     uint64_t runsRendered = 0;
 
     static constexpr size_t kRunCacheSize = 512;
