@@ -9,7 +9,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8765
 
-.PHONY: setup build run test test-fast test-dev asan fuzz bench clean web serve-web test-web package screenshots
+.PHONY: setup build run test test-fast test-dev asan fuzz bench clean web serve-web test-web web-screenshots lighthouse-web package screenshots
 
 setup:
 	@bash scripts/setup.sh
@@ -55,6 +55,19 @@ serve-web: web
 # $(WEB_BUILD)/test-out.
 test-web: web tests/web/node_modules/.package-lock.json
 	node tests/web/play.mjs $(WEB_BUILD)/site $(WEB_BUILD)/test-out
+
+# The start screen, the language screen, the story and a 12-card game in the browser on two
+# phones both ways up and a tablet, in $(WEB_BUILD)/screenshots.
+web-screenshots: web tests/web/node_modules/.package-lock.json
+	node tests/web/shots.mjs $(WEB_BUILD)/site $(WEB_BUILD)/screenshots
+
+# Lighthouse's mobile audit of the site, by hand (it fetches its own npm packages and takes a
+# minute or two): scores and figures on the terminal, reports in $(WEB_BUILD)/lighthouse.
+tools/lighthouse/node_modules/.package-lock.json: tools/lighthouse/package-lock.json
+	cd tools/lighthouse && npm ci --no-audit --no-fund --loglevel=error
+
+lighthouse-web: web tools/lighthouse/node_modules/.package-lock.json
+	node tools/lighthouse/run.mjs $(WEB_BUILD)/site $(WEB_BUILD)/lighthouse
 
 # The developers' build: not for release, with cheats; its scenario and unit tests once.
 DEV_BUILD ?= build-dev

@@ -18,7 +18,7 @@ PACKAGES=(
   # The installed copy's folder checks: a user database of the test's own (no real home touched).
   libnss-wrapper
   # The browser build and its test: compiler, headless browser, font cutting.
-  emscripten chromium fonttools
+  emscripten chromium fonttools binaryen
 )
 
 missing=()

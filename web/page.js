@@ -3,7 +3,25 @@
 
 (function () {
   var canvas = document.getElementById('canvas');
-  var status = document.getElementById('status');
+  var loading = document.getElementById('loading');
+  var full = document.getElementById('castle-full');
+
+  // The castle fills with the bytes of the program and of the game's files as they come in,
+  // each weighed by its compressed size; the first frame takes its place.
+  var weights = { wasm: +loading.dataset.wasmGz || 1, data: +loading.dataset.dataGz || 1 };
+  var done = { wasm: 0, data: 0 };
+  function showProgress() {
+    var f = (done.wasm * weights.wasm + done.data * weights.data) / (weights.wasm + weights.data);
+    f = Math.max(0, Math.min(1, f));
+    full.style.clipPath = 'inset(' + (100 - 100 * f).toFixed(1) + '% 0 0 0)';
+    Module.pairsProgress = f;
+  }
+  // A touch the browser has already made uncancelable (a scroll it started) cannot be held
+  // back; asking only logs a warning.
+  var preventDefault = Event.prototype.preventDefault;
+  Event.prototype.preventDefault = function () {
+    if (this.cancelable !== false) preventDefault.call(this);
+  };
 
   // A long press or a right click must not open a menu over the game.
   ['contextmenu', 'selectstart', 'dragstart', 'gesturestart'].forEach(function (name) {
@@ -20,15 +38,73 @@
     if (Module.calledRun && Module._pairs_back_pressed) Module._pairs_back_pressed();
   });
 
-  // Offline start: the service worker keeps the site once it has been visited.
-  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
-                                       location.hostname === 'localhost')) {
-    window.addEventListener('load', function () {
-      navigator.serviceWorker.register('sw.js').catch(function (e) {
-        console.warn('Castle Pairs: no offline start (' + e + ')');
-      });
+  // Offline start: the service worker keeps the site once it has been visited. It is asked
+  // for after the first frame, so that its copying does not hold up the first screen.
+  function registerWorker() {
+    if (!('serviceWorker' in navigator) || !(location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
+                                             location.hostname === 'localhost')) return;
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('Castle Pairs: no offline start (' + e + ')');
     });
   }
+
+  function addScript(src) {
+    var script = document.createElement('script');
+    script.src = src;
+    script.async = false;
+    document.body.appendChild(script);
+  }
+  // The fonts of Thai, Devanagari, Chinese, Japanese, Korean, Arabic and Hebrew come apart. A
+  // player whose language needs them (asked for by the address, the browser's language, or the
+  // one the game last spoke on this device) waits for them with the rest; for others they follow
+  // the first frame, and the game lays its text out again once they are in.
+  var lateScripts = /^(TH|HI|JA|KO|ZH|AR|HE|FA|UR)/;
+  var wanted = [new URLSearchParams(location.search).get('lang') || '', (navigator.language || '').replace('-', '_')];
+  try { wanted.push(localStorage.getItem('castle-pairs-lang') || ''); } catch (e) {}
+  var fontsFirst = wanted.some(function (code) { return lateScripts.test(code.toUpperCase()); });
+  if (fontsFirst) addScript('castle-pairs-fonts.js');
+
+  // After the first frame: the music tracks, which the first screen can do without (sound
+  // waits for a first tap anyway), and the engine starts a track once its file is in; the
+  // other scripts' fonts, unless they came first.
+  var voicesAfterFirstFrame = null;
+  function fetchLater() {
+    if (voicesAfterFirstFrame) Module.pairsFetchVoices(voicesAfterFirstFrame);
+    if (!fontsFirst) addScript('castle-pairs-fonts.js');
+    addScript('castle-pairs-music.js');
+    registerWorker();
+  }
+  // A pack is in when its files are written; fonts that come once the game runs are news to it.
+  function watchPacks() {
+    var remove = Module.removeRunDependency;
+    Module.removeRunDependency = function (id) {
+      remove(id);
+      if (!/castle-pairs-fonts\.data$/.test(id)) return;
+      if (Module.calledRun && Module._pairs_fonts_arrived) Module._pairs_fonts_arrived();
+      Module.pairsFontsIn = true;
+    };
+  }
+
+  // Hidden means paused, as a minimised window on the desktop: a parent who switches apps or
+  // locks the phone stops the music, the voices and game time; showing the page brings them
+  // back. The sound stops with the audio context's output (it keeps its place).
+  var resumeSound = false;
+  function setHidden(hidden) {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx) {
+      if (hidden) {
+        if (ctx.state === 'running') resumeSound = true;
+        ctx.suspend().catch(function () {});
+      } else if (resumeSound) {
+        resumeSound = false;
+        ctx.resume().catch(function () {});
+      }
+    }
+    if (Module.calledRun && Module._pairs_page_hidden) Module._pairs_page_hidden(hidden ? 1 : 0);
+  }
+  document.addEventListener('visibilitychange', function () { setHidden(document.visibilityState === 'hidden'); });
+  window.addEventListener('pagehide', function () { setHidden(true); });
+  window.addEventListener('pageshow', function () { if (document.visibilityState !== 'hidden') setHidden(false); });
 
   // A few settings may come from the address, for sharing and for tests: ?seed=7&lang=DE.
   var args = [];
@@ -39,6 +115,11 @@
   // and starts in its default language, with one line, when it has no such language.
   var lang = query.get('lang');
   if (lang && /^[A-Za-z_-]{2,8}$/.test(lang)) args.push('--lang', lang.replace(/-/g, '_'));
+  // For pictures of one screen: ?scene=GameMemoryCards&cards=12x4.
+  var scene = query.get('scene');
+  if (scene && /^[A-Za-z]{1,32}$/.test(scene)) args.push('--scene', scene);
+  var cards = query.get('cards');
+  if (cards && /^[0-9]{1,2}x[0-9]{1,2}$/.test(cards)) args.push('--cards', cards);
 
   // Two tabs of the game share one storage, but each plays on its own copy of the preference
   // file and writes all of it back. So each change a tab writes is told to the others, which
@@ -110,8 +191,40 @@
     arguments: args,
     print: logLine,
     printErr: logLine,
-    setStatus: function (text) { status.textContent = text ? '…' : ''; },
+    setStatus: function () {
+      var d = Module.dataFileDownloads && Module.dataFileDownloads['castle-pairs.data'];
+      if (d && d.total > 0) done.data = d.loaded / d.total;
+      if (!Module.calledRun) showProgress();
+    },
+    // The program is compiled while it streams in, and counted on its way.
+    instantiateWasm: function (imports, receive) {
+      var expected = +loading.dataset.wasmBytes || 0;
+      var got = 0;
+      fetch('castle-pairs.wasm', { credentials: 'same-origin' }).then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        var counted = response.body && expected > 0 && typeof TransformStream === 'function'
+          ? new Response(response.body.pipeThrough(new TransformStream({
+              transform: function (chunk, out) {
+                got += chunk.byteLength;
+                done.wasm = Math.min(1, got / expected);
+                showProgress();
+                out.enqueue(chunk);
+              },
+            })), { headers: { 'Content-Type': 'application/wasm' } })
+          : response;
+        return WebAssembly.instantiateStreaming ? WebAssembly.instantiateStreaming(counted, imports)
+          : counted.arrayBuffer().then(function (b) { return WebAssembly.instantiate(b, imports); });
+      }).then(function (out) {
+        done.wasm = 1;
+        showProgress();
+        receive(out.instance, out.module);
+      }).catch(function (e) {
+        console.error('Castle Pairs: the program could not be loaded (' + e + ')');
+      });
+      return {};
+    },
     preRun: [function () {
+      watchPacks();
       var FS = Module.FS;
       // Preferences and save files: in memory while playing, copied to IndexedDB by the game
       // after any frame that changed them, read back here before the game starts.
@@ -136,13 +249,19 @@
         };
       });
     }],
-    onRuntimeInitialized: function () { status.remove(); },
+    onRuntimeInitialized: function () { done.data = 1; showProgress(); },
     // Called by the game after every frame: the first one's time, and how long each took
     // (the last few hundred), for the tests' figures.
     pairsFrames: [],
     pairsOnFrame: function (first, took) {
       var now = performance.now();
-      if (first) Module.pairsFirstFrameAt = now;
+      if (first) {
+        Module.pairsFirstFrameAt = now;
+        loading.remove();
+        // A page opened behind another tab starts paused too.
+        if (document.visibilityState === 'hidden') setHidden(true);
+        setTimeout(fetchLater, 0);
+      }
       var frames = Module.pairsFrames;
       frames.push({ at: now, took: took });
       if (frames.length > 600) frames.splice(0, frames.length - 600);
@@ -152,6 +271,13 @@
     // are in, or when they cannot be had (offline, never fetched), that language is silent.
     pairsVoices: {},
     pairsFetchVoices: function (code) {
+      try { localStorage.setItem('castle-pairs-lang', code); } catch (e) {}
+      // Not before the first frame: the first screen speaks no line, and on a slow network
+      // the pack would hold it up.
+      if (!Module.pairsFirstFrameAt) {
+        voicesAfterFirstFrame = code;
+        return;
+      }
       if (!/^[A-Z_]{2,8}$/.test(code) || Module.pairsVoices[code]) return;
       Module.pairsVoices[code] = 'fetching';
       var sw = 'serviceWorker' in navigator ? navigator.serviceWorker : null;

@@ -183,6 +183,83 @@ async function settledTable(g, cardCount) {
   throw new Stop(`the table never settled with ${cardCount} cards (last seen: ${last})`);
 }
 
+// Hidden means paused: the page is hidden (as a phone's switch of apps or its lock does) and
+// shown again, both ways a browser says so. While hidden the audio context's clock and the
+// game's time stand still; shown, both run again. The frames go on in a headless page that
+// is only told it is hidden, so game time stopping is the game's doing.
+async function hiddenMeansPaused(g) {
+  const read = () => g.page.evaluate(() => ({ audio: Module.SDL2.audioContext.currentTime, state: Module.SDL2.audioContext.state,
+                                              game: Module.pairsDescribeFrame().gameSeconds }));
+  const ways = [
+    { name: 'visibilitychange', hide: () => {
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, show: () => {
+        delete document.visibilityState;
+        delete document.hidden;
+        document.dispatchEvent(new Event('visibilitychange'));
+      } },
+    { name: 'pagehide', hide: () => window.dispatchEvent(new PageTransitionEvent('pagehide', { persisted: true })),
+      show: () => window.dispatchEvent(new PageTransitionEvent('pageshow', { persisted: true })) },
+  ];
+  for (const way of ways) {
+    await g.page.evaluate(way.hide);
+    await g.page.waitForTimeout(300);  // the context takes a moment to stop
+    const a = await read();
+    await g.page.waitForTimeout(700);
+    const b = await read();
+    check(b.state === 'suspended' && b.audio === a.audio && b.game === a.game,
+          `${way.name}: hidden, the sound's clock and game time stop (audio ${a.state} ${a.audio.toFixed(3)} -> ` +
+          `${b.audio.toFixed(3)} s, game ${a.game.toFixed(3)} -> ${b.game.toFixed(3)} s)`);
+    await g.page.evaluate(way.show);
+    await g.page.waitForTimeout(300);
+    const c = await read();
+    await g.page.waitForTimeout(700);
+    const d = await read();
+    check(d.state === 'running' && d.audio - c.audio > 0.3 && d.game - c.game > 0.3,
+          `${way.name}: shown again, both run (audio ${c.audio.toFixed(3)} -> ${d.audio.toFixed(3)} s, ` +
+          `game ${c.game.toFixed(3)} -> ${d.game.toFixed(3)} s)`);
+  }
+}
+
+// A first visit on Lighthouse's mobile profile: 150 ms round trips, 1.6 Mbit/s down, 750 kbit/s
+// up, the processor slowed four times. The castle is the first thing drawn and fills as the
+// files come in; the game's first frame replaces it.
+async function throttledFirstVisit(g) {
+  const cdp = await g.page.context().newCDPSession(g.page);
+  await cdp.send('Network.enable');
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 150,
+                                                       downloadThroughput: 1638.4 * 1024 / 8, uploadThroughput: 750 * 1024 / 8 });
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 4 });
+  const samples = [];
+  await g.page.goto(url, { waitUntil: 'commit' });
+  for (let i = 0; i < 1200; ++i) {
+    const s = await g.page.evaluate(() => ({
+      progress: window.Module ? Module.pairsProgress : undefined,
+      castle: !!document.getElementById('loading'),
+      first: window.Module ? Module.pairsFirstFrameAt : undefined,
+    })).catch(() => null);
+    if (s) samples.push(s);
+    if (s && s.first > 0) break;
+    await g.page.waitForTimeout(50);
+  }
+  const paint = await g.page.evaluate(() => {
+    const p = performance.getEntriesByName('first-contentful-paint')[0];
+    return p ? p.startTime : -1;
+  });
+  const first = samples.length ? samples[samples.length - 1].first : 0;
+  figures.throttled = { firstPictureMs: Math.round(paint), firstFrameMs: Math.round(first || -1) };
+  check(paint > 0 && paint < 1000, `on a phone's network the castle is drawn in under 1 s (${Math.round(paint)} ms)`);
+  const filling = samples.filter((s) => s.castle && s.progress > 0 && s.progress < 1).map((s) => s.progress);
+  check(filling.length >= 3 && filling.every((p, i) => i === 0 || p >= filling[i - 1]),
+        `the castle fills as the download goes (${filling.length} steps between empty and full seen)`);
+  check(first > 0, `the first frame comes (${Math.round(first)} ms after the start of the navigation)`);
+  check(!(await g.page.evaluate(() => !!document.getElementById('loading'))), 'the first frame replaces the castle');
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+  await cdp.send('Network.emulateNetworkConditions', { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+}
+
 const site = await serveSite(siteDir);
 const base = `http://127.0.0.1:${site.port}/`;
 const url = `${base}?seed=${SEED}&lang=EN`;
@@ -210,6 +287,7 @@ try {
   // ---- first visit ----
   await g.open(url);
   figures.navigationToFirstFrameMs = Math.round(await g.page.evaluate(() => Module.pairsFirstFrameAt));
+  const firstFrameAt = await g.page.evaluate(() => performance.timeOrigin + Module.pairsFirstFrameAt);
   const play = await g.waitFor('the play button', textItem('Play'));
   await g.page.waitForLoadState('networkidle');
   // The service worker takes the site in for offline starts: part of a first visit's cost.
@@ -227,6 +305,17 @@ try {
   await g.page.waitForLoadState('networkidle');
   figures.firstVisitBytesGzip = site.stats.bytes;
   figures.firstVisitFiles = site.stats.files.map((f) => `${f.path} ${f.bytes}`);
+  // What the first frame waits for: what was sent before it was drawn. The music, the other
+  // scripts' fonts, the voices and the offline copy come after it.
+  const before = site.stats.files.filter((f) => f.at <= firstFrameAt);
+  figures.firstScreenBytesGzip = before.reduce((n, f) => n + f.bytes, 0);
+  figures.firstScreenFiles = before.map((f) => `${f.path} ${f.bytes}`);
+  check(figures.firstScreenBytesGzip <= 1.6e6,
+        `a first visit moves at most 1.6 MB gzip before the game is on screen (${figures.firstScreenBytesGzip} bytes; ` +
+        `${figures.firstVisitBytesGzip} with what follows it: music, fonts, voices, the offline copy)`);
+  const after = site.stats.files.filter((f) => f.at > firstFrameAt).map((f) => f.path);
+  check(['/castle-pairs-music.data', '/castle-pairs-fonts.data'].every((p) => after.includes(p)) &&
+        !before.some((f) => /music|fonts/.test(f.path)), 'the music and the other scripts\' fonts come after the first frame');
   await g.shot('phone-landscape-start');
   check(await g.page.evaluate(() => document.scrollingElement.scrollHeight <= innerHeight &&
                                      document.scrollingElement.scrollWidth <= innerWidth),
@@ -238,6 +327,7 @@ try {
   must(await g.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
                                           Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 })
          .then(() => true, () => false), 'the audio context is running after the first tap');
+  await hiddenMeansPaused(g);
   await g.waitFor('the sound switch to show off', (f) => quads(f, 'btn_sound_off')[0]);
   await g.waitFrames(2);  // written before the next frame
   await g.page.reload();
@@ -474,6 +564,14 @@ try {
   check(dragonTurns > 0 && childTurns > 0, `the child and the dragon took turns (${childTurns} and ${dragonTurns})`);
   check(pawSeen, 'the dragon\'s paw showed where it was about to tap');
   check(true, 'a round against the dragon is played to its crown by touch');
+  // The fonts of other scripts come after the first frame: the language screen shows every
+  // language's own name in its own letters once they are in.
+  await t.page.goto(`${base}?seed=${SEED}&lang=EN&scene=LanguageSetup`);
+  await t.page.waitForFunction(() => window.Module && Module.pairsFontsIn, null, { timeout: 30000 });
+  await t.waitFrames(3);
+  const notDrawn = (await t.frame()).missingGlyphs.map((c) => 'U+' + c.toString(16).toUpperCase());
+  check(notDrawn.length === 0, `the language screen draws every name once the late fonts are in (${notDrawn.join(' ')})`);
+  await t.shot('tablet-languages');
   check(t.errors.length === 0, `no console errors on the tablet (${t.errors.join(' | ')})`);
 
   // ---- a phone in Arabic, read from right to left ----
@@ -510,6 +608,13 @@ try {
   await rtl.shot('phone-arabic-round');
   check(rtl.errors.length === 0, `no console errors in Arabic (${rtl.errors.join(' | ')})`);
 
+  // ---- a phone on a slow network, first visit ----
+  const slow = await device({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+  const sg = new GamePage(slow.pages()[0] || await slow.newPage(), 'slow-phone');
+  await throttledFirstVisit(sg);
+  await sg.shot('slow-phone-start');
+  check(sg.errors.length === 0, `no console errors on the slow phone (${sg.errors.join(' | ')})`);
+
 } catch (e) {
   if (!(e instanceof Stop)) throw e;
   check(false, e.message);
@@ -519,6 +624,6 @@ try {
   for (const dir of profiles) fs.rmSync(dir, { recursive: true, force: true });
 }
 fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify(figures, null, 2) + '\n');
-console.log(JSON.stringify({ ...figures, firstVisitFiles: undefined }));
+console.log(JSON.stringify({ ...figures, firstVisitFiles: undefined, firstScreenFiles: undefined }));
 console.log(`screenshots and figures in ${outDir}`);
 process.exit(failures.length ? 1 : 0);

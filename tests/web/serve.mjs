@@ -15,8 +15,9 @@ const TYPES = {
 };
 
 // Returns { server, port, stats, tamper, close() }. stats.bytes counts body bytes sent,
-// compressed. A test may set tamper to a function of the path that returns a response of its
-// own ({ status, type, body }) to send instead of the file, or nothing.
+// compressed; stats.files lists each response with its size and when it was sent (ms since
+// 1970). A test may set tamper to a function of the path that returns a response of its own
+// ({ status, type, body }) to send instead of the file, or nothing.
 export async function serveSite(siteDir, port = 0) {
   const root = fs.realpathSync(siteDir);
   const cache = new Map();  // file -> gzip bytes
@@ -43,7 +44,7 @@ export async function serveSite(siteDir, port = 0) {
       const headers = { 'Content-Type': type, 'Cache-Control': 'no-cache', ETag: etag };
       if (req.headers['if-none-match'] === etag) {
         stats.requests += 1;
-        stats.files.push({ path: rel, bytes: 0 });
+        stats.files.push({ path: rel, bytes: 0, at: Date.now() });
         res.writeHead(304, headers).end();
         return;
       }
@@ -57,7 +58,7 @@ export async function serveSite(siteDir, port = 0) {
       headers['Content-Length'] = body.length;
       stats.bytes += body.length;
       stats.requests += 1;
-      stats.files.push({ path: rel, bytes: body.length });
+      stats.files.push({ path: rel, bytes: body.length, at: Date.now() });
       res.writeHead(200, headers);
       res.end(body);
     });

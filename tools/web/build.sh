@@ -33,7 +33,8 @@ if [ ! -f "$stamp" ] || [ -n "$(find "$ROOT/assets/lang" "$ROOT/tools/web/subset
 fi
 
 if [ ! -f "$WEB/build.ninja" ]; then
-  emcmake cmake -S "$ROOT" -B "$WEB" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAIRS_WEB_LIBS="$CACHE/prefix" >/dev/null
+  emcmake cmake -S "$ROOT" -B "$WEB" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPAIRS_WEB_LIBS="$CACHE/prefix" \
+    ${PAIRS_WEB_OPT:+-DPAIRS_WEB_OPT="$PAIRS_WEB_OPT"} >/dev/null
 fi
 cmake --build "$WEB" -j "$JOBS"
 
@@ -44,23 +45,68 @@ rm -rf "$WEB/generated"
 cp -a "$NATIVE/generated" "$WEB/generated"
 find "$WEB/generated" -name '.stamp' -delete
 for ogg in "$WEB"/generated/music/*.ogg; do rm -f "${ogg%.ogg}.wav"; done
+# The effects as Ogg Vorbis: a ninth of their WAV bytes over the network (the engine reads a
+# scene's .wav from the .ogg of the same name). Kept between builds while the WAV is unchanged.
+mkdir -p "$WEB/sounds-ogg"
+for wav in "$WEB"/generated/sounds/*.wav; do
+  ogg="$WEB/sounds-ogg/$(basename "${wav%.wav}").ogg"
+  if [ ! -f "$ogg" ] || [ "$wav" -nt "$ogg" ]; then oggenc -Q -q 3 -o "$ogg" "$wav"; fi
+  cp "$ogg" "$WEB/generated/sounds/"
+  rm "$wav"
+done
 # The spoken voices: one pack per language, fetched by the page when that language is chosen.
 rm -rf "$WEB/voices"
 python3 "$ROOT/tools/web/pack_voices.py" "$WEB/generated/voices" "$WEB/voices"
 rm -rf "$WEB/generated/voices"
-inputs=$(cd "$WEB" && find "$ROOT/assets" generated fonts -type f ! -name '.stamp' -printf '%p %s %T@\n' | sort | sha256sum)
+# Three packs: what the first screen needs; the fonts of the scripts that Latin, Cyrillic and
+# Greek do not use (the page fetches them first where the language needs them); the music
+# tracks. The last two come after the first frame (a track plays once it is in, text is laid
+# out again with the new fonts).
+mv "$WEB/generated/music" "$WEB/music"
+rm -rf "$WEB/fonts-late" && mkdir -p "$WEB/fonts-late"
+for f in "$WEB"/fonts/*; do
+  case "$(basename "$f")" in
+    Andika-*|NotoSans-Regular.ttf|NotoSans-Bold.ttf|.stamp) ;;
+    *) cp "$f" "$WEB/fonts-late/" ;;
+  esac
+done
+inputs=$(cd "$WEB" && find "$ROOT/assets" generated fonts music -type f ! -name '.stamp' -printf '%p %s %T@\n' | sort | sha256sum)
 if [ ! -f "$WEB/castle-pairs.data" ] || [ "$(cat "$WEB/data.inputs" 2>/dev/null)" != "$inputs" ]; then
+  late=(); for f in "$WEB"/fonts-late/*; do late+=("*/$(basename "$f")"); done
   (cd "$WEB" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py castle-pairs.data \
-     --preload "$ROOT/assets@/assets" "generated@/generated" "fonts@/fonts" --exclude '*.stamp' \
+     --preload "$ROOT/assets@/assets" "generated@/generated" "fonts@/fonts" --exclude '*.stamp' "${late[@]}" \
      --js-output=castle-pairs-data.js >/dev/null)
+  (cd "$WEB" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py castle-pairs-fonts.data \
+     --preload "fonts-late@/fonts" --js-output=castle-pairs-fonts.js >/dev/null)
+  (cd "$WEB" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py castle-pairs-music.data \
+     --preload "music@/generated/music" --js-output=castle-pairs-music.js >/dev/null)
   echo "$inputs" > "$WEB/data.inputs"
 fi
+rm -rf "$WEB/music" "$WEB/fonts-late"
 
 SITE="$WEB/site"
 rm -rf "$SITE"
 mkdir -p "$SITE"
-cp "$WEB/castle-pairs.js" "$WEB/castle-pairs.wasm" "$WEB/castle-pairs.data" "$WEB/castle-pairs-data.js" "$SITE/"
-cp "$ROOT"/web/index.html "$ROOT"/web/page.js "$ROOT"/web/manifest.webmanifest "$SITE/"
+cp "$WEB/castle-pairs.js" "$WEB/castle-pairs.wasm" "$WEB/castle-pairs.data" "$WEB/castle-pairs-data.js" \
+   "$WEB/castle-pairs-music.data" "$WEB/castle-pairs-music.js" "$WEB/castle-pairs-fonts.data" "$WEB/castle-pairs-fonts.js" \
+   "$SITE/"
+# A second pass of Debian's binaryen over what emscripten's own pass left: 13 kB less gzipped,
+# the same frames.
+wasm-opt -Oz "$SITE/castle-pairs.wasm" -o "$SITE/castle-pairs.wasm"
+cp "$ROOT"/web/page.js "$ROOT"/web/manifest.webmanifest "$SITE/"
+# The picture of the download fills by the bytes that come over the network: the page is
+# told what each of the two big files weighs compressed.
+gz() { gzip -9c "$1" | wc -c; }
+sed -e "s|@WASM_GZ@|$(gz "$SITE/castle-pairs.wasm")|" -e "s|@DATA_GZ@|$(gz "$SITE/castle-pairs.data")|" \
+    -e "s|@WASM_BYTES@|$(stat -c %s "$SITE/castle-pairs.wasm")|" "$ROOT/web/index.html" > "$SITE/index.html"
+# The castle comes inside the page itself, so that it is drawn from the page's first bytes.
+python3 - "$ROOT/web/castle.svg" "$SITE/index.html" <<'PY'
+import sys, urllib.parse
+svg = ' '.join(open(sys.argv[1], encoding='utf-8').read().split())
+page = open(sys.argv[2], encoding='utf-8').read()
+url = 'data:image/svg+xml,' + urllib.parse.quote(svg, safe=' =:/",.-')
+open(sys.argv[2], 'w', encoding='utf-8').write(page.replace('@CASTLE@', url.replace('"', "'")))
+PY
 
 # Icons, drawn from the logo by the game's own SVG loader.
 cmake --build "$NATIVE" --target pairs_svg2png >/dev/null

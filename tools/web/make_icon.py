@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The app icon: the castle of the logo on a sky-blue square, kept inside the middle 80% so that
-a launcher may cut it to a circle. Usage: make_icon.py LOGO.svg OUT.svg"""
+"""The app icon: the castle of the logo on a sky-blue square, kept inside the circle of 80% of the
+width that a launcher may cut it to (the maskable safe zone): at 0.62 the grass's ends, the
+farthest points, are 196 of the allowed 205 units from the middle. Usage: make_icon.py LOGO.svg OUT.svg"""
 import re
 import sys
 
@@ -10,5 +11,5 @@ defs = re.search(r'(?s)<defs>.*?</defs>', body)
 defs_text = defs.group(0) if defs else ''
 body = body.replace(defs_text, '')
 out = (head + defs_text + '<rect width="512" height="512" fill="#BFE6FB"/>'
-       '<g transform="translate(64 56) scale(0.75)">' + body + '</g></svg>\n')
+       '<g transform="translate(97.28 96.04) scale(0.62)">' + body + '</g></svg>\n')
 open(sys.argv[2], 'w', encoding='utf-8').write(out)
