@@ -22,6 +22,7 @@ using platform::Vector3;
 
 bool Game::AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY = platform::PerRunStart(AUTO_SWITCH_TO_NEXT_SCENE_ON_VICTORY, true);
 bool Game::wasClickOnGUI = platform::PerRunStart(wasClickOnGUI, false);
+bool Game::hasSpokenInstructions = platform::PerRunStart(hasSpokenInstructions, false);
 
 void Game::Describe(platform::TypeBuilder<Game>& t) {
     t.Base<CheckedBehaviour>();
@@ -30,6 +31,7 @@ void Game::Describe(platform::TypeBuilder<Game>& t) {
     t.StaticField("wasClickOnGUI", &Game::wasClickOnGUI);
     t.Field("showInstructionPopupAtStart", &Game::showInstructionPopupAtStart);
     t.Field("instructions", &Game::instructions, CanBeNull | CanBeEmpty);
+    t.Field("voiceInstructions", &Game::voiceInstructions, CanBeNull);
     t.Field("explanationGamePurpose", &Game::explanationGamePurpose, CanBeNull | CanBeEmpty);
     t.Field("explanationTip", &Game::explanationTip, CanBeNull | CanBeEmpty);
     t.ProtectedField("isRoundWon", &Game::isRoundWon);
@@ -176,7 +178,17 @@ platform::Sequence Game::CloseGameExplanationAfterDelay() {
     isShowingGameExplanation = false;
 }
 
-void Game::OnNewRoundStarted() { OnNewRoundStartedEvent.Raise(); }
+void Game::OnNewRoundStarted() {
+    if (!hasSpokenInstructions) SayInstructions();
+    OnNewRoundStartedEvent.Raise();
+}
+
+void Game::SayInstructions() {
+    hasSpokenInstructions = true;
+    // A language without a voice stays silent rather than logging.
+    if (!LocalizedVoiceover::IS_ENABLED || !LocalizedVoiceover::CurrentLanguageHasVoiceField()) return;
+    if (LocalizedVoiceover* voice = voiceInstructions.Get()) voice->Say(audioSource.Get());
+}
 
 void Game::PlaySound(const std::shared_ptr<platform::AudioClip>& clip) { AudioUtils::PlaySound(audioSource.Get(), clip); }
 

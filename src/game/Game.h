@@ -7,6 +7,7 @@
 #include "platform/Audio.h"
 #include "platform/Engine.h"
 #include "platform/Rendering.h"
+#include "audio/LocalizedVoiceover.h"
 #include "platform/Sequence.h"
 
 namespace pairs {
@@ -48,6 +49,10 @@ public:
     // Called by the game pointer with the object whose collider was tapped.
     virtual void OnObjectTapped(platform::GameObject* obj) = 0;
 
+    // The instruction line, spoken: at the first round of a run and on every press of help.
+    platform::Ref<LocalizedVoiceover> voiceInstructions;
+    static bool hasSpokenInstructions;
+
     // The controls in the top corners of the game screen, in GUI pixels, for the current
     // screen: the exit button, the timer below it and the help button. A wide screen stacks
     // all three on the left, so that the table may reach the right edge; an upright one puts
@@ -84,6 +89,7 @@ protected:
     // interactable: holds something back for that much playing time.
     platform::Sequence WaitForSecondsAndPauseIfNonInteractable(float seconds);
     void OnNewRoundStarted();
+    void SayInstructions();
     // The dialogs' buttons start these: the dialog closes (and the first round starts)
     // a moment later, so the release that closed it does not reach the table.
     platform::Sequence CloseInstructionsDialogAfterDelay();

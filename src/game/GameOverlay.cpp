@@ -83,6 +83,7 @@ void Game::OnGUI() {
     if (!gameExplanation.empty() && GUIUtils::DrawButton(rectBtnQ, "", CustomStyle::BTN_Q)) {
         if (assets) PlaySound(assets->audioButtonPress);
         isShowingGameExplanation = true;  // the dialog is drawn from the next pass on
+        SayInstructions();
     }
 }
 

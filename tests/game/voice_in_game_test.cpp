@@ -27,12 +27,15 @@ SceneOptions InLanguage(const std::string& code) {
     return o;
 }
 
-// The voice clips played, as "voices/CODE/KEY".
+constexpr const char* kInstructions = "STR_MEMORY_INSTRUCTIONS";
+
+// The voice clips played, as "voices/CODE/KEY", leaving out the instruction line (said once at
+// the first round; it has a test of its own).
 std::vector<std::string> Voices(const GameScene& g, int* source = nullptr) {
     std::vector<std::string> out;
     for (auto& s : g.t.backend.sounds()) {
         auto at = s.clipPath.find("voices/");
-        if (at == std::string::npos) continue;
+        if (at == std::string::npos || s.clipPath.find(kInstructions) != std::string::npos) continue;
         out.push_back(s.clipPath.substr(at, s.clipPath.size() - at - 4));
         if (source) *source = s.source;
     }
@@ -139,6 +142,29 @@ TEST(GameVoice, TheVictoryTuneWaitsForTheLastNameAndPraiseComesAfterIt) {
     voices = Voices(g);
     ASSERT_EQ(voices.size(), 4u);
     EXPECT_EQ(voices[3].rfind("voices/DE/STR_PRAISE_", 0), 0u) << voices[3];
+}
+
+// The instruction line is said when the first round of a run is dealt, not at the rounds after
+// it, and again on every press of help; in every language with a voice.
+TEST(GameVoice, TheInstructionIsSpokenAtTheFirstRoundAndOnHelp) {
+    for (const char* lang : {"EN", "JA", "ZH_TW", "AF"}) {
+        SCOPED_TRACE(lang);
+        GameScene g(InLanguage(lang));
+        auto said = [&] {
+            std::vector<std::string> out;
+            for (auto& s : g.t.backend.sounds())
+                if (s.clipPath.find(kInstructions) != std::string::npos) out.push_back(s.clipPath);
+            return out;
+        };
+        ASSERT_EQ(said().size(), 1u) << "at the first round";
+        EXPECT_NE(said()[0].find(std::string("voices/") + lang + "/"), std::string::npos) << said()[0];
+        g.Run(2.1f);
+        for (auto* c : PairOrder(g)) g.TapCard(c);
+        g.Run(3.0f);  // the round won, the next one dealt
+        EXPECT_EQ(said().size(), 1u) << "not at the next round";
+        g.Tap(Middle(g.game->rectBtnQForTests()));
+        EXPECT_EQ(said().size(), 2u) << "on help";
+    }
 }
 
 TEST(GameVoice, PraiseIsPickedAmongItsAlternatives) {

@@ -49,7 +49,13 @@ def espeak_voice(code):
     return ESPEAK_VOICE.get(code, code.lower())
 
 
+# Keys spoken one by one, and what they are.
+SPOKEN_KEYS = {"STR_MEMORY_INSTRUCTIONS": "instruction"}
+
+
 def spoken_kind(key):
+    if key in SPOKEN_KEYS:
+        return SPOKEN_KEYS[key]
     for prefix, kind in SPOKEN_PREFIXES.items():
         if key.startswith(prefix):
             return kind
