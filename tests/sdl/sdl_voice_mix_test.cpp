@@ -234,7 +234,9 @@ TEST_F(VoiceMixTest, APicturesNameIsHeardOverTheChime) {
         if (spoke && !speaking && ended < 0) ended = frame;
         if (ended >= 0 && mixer.DuckGain() >= 0.999f) back = frame;
         // 12 dB and more, once down (in 0.05 s, three frames)
-        if (speaking && spokenFrames > 4) EXPECT_LT(mixer.DuckGain(), 0.25f) << "frame " << frame;
+        if (speaking && spokenFrames > 4) {
+            EXPECT_LT(mixer.DuckGain(), 0.25f) << "frame " << frame;
+        }
     }
     Levels l = Measure(tap.Take());
     Report("a picture's name", l);
