@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/Gui.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/backends/headless/HeadlessBackend.h"
@@ -72,8 +73,14 @@ public:
     // the press and the release that makes the click; a third lets a scene load it asked for
     // come in).
     void TapMiddle(const platform::Rect& r, int frames = 2) {
+        SettlePresses();
         backend.Tap(Middle(r));
         Frames(frames);
+    }
+    // Frames until the GUI takes presses again: a new scene or dialog ignores them for its
+    // first moments. No time passes when it already does.
+    void SettlePresses(float dt = 1.f / 60) {
+        for (int i = 0; i < 600 && !engine->gui().takesPresses(); ++i) engine->Step(dt);
     }
     const std::filesystem::path& dataDir() const { return dataDir_; }
     const std::filesystem::path& extraAssets() const { return extraAssets_; }

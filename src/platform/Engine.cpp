@@ -175,6 +175,7 @@ void Engine::SwitchScene(std::unique_ptr<Scene> next, std::vector<Component*> co
     auto& old = active_->roots;
     while (!old.empty()) FreeObject(old.back().get());
     active_ = std::move(next);
+    gui_->BeginFresh(time_);
     Log::Info("Scene '" + active_->name + "' loaded");
     for (auto* c : comps) Register(c);
     AwakeAndEnable(comps);

@@ -78,10 +78,18 @@ void GUI::EndInputPass(const GUIEvent& e) {
 
 void GUI::CancelPress() { active_ = {}; }
 
+bool GUI::takesPresses() const { return Engine::Get().time() >= freshUntil_; }
+
+void GUI::BeginFresh(double now) {
+    active_ = {};
+    freshUntil_ = std::max(freshUntil_, now + kFreshSeconds);
+}
+
 void GUI::OpenModal(Component& dialog) {
     auto& g = Cur();
     CloseModal(dialog);
     g.modals_.emplace_back(&dialog);
+    g.BeginFresh(Engine::Get().time());
 }
 
 void GUI::CloseModal(Component& dialog) {
@@ -108,6 +116,7 @@ bool GUI::DoButton(const Rect& r, const std::string* text, const Texture* image,
     ControlId id{current_, controlIndex_++, r};
     switch (event_.type) {
         case EventType::MouseDown:
+            if (!takesPresses()) return false;
             if (r.Contains(event_.mousePosition)) {
                 active_ = id;
                 event_.Use();

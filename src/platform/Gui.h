@@ -89,6 +89,10 @@ public:
     // The one question for everything behind the GUI: did the GUI take this frame's press or
     // release? True when a control or a modal dialog used it, and while a modal dialog is up.
     static bool WasPressTaken();
+    // A press that began before a scene came in, or before a modal dialog opened, or in their
+    // first moments, presses nothing: a child tapping on at a button's place must not press
+    // whatever the next screen or dialog puts there.
+    static constexpr double kFreshSeconds = 0.3;
 
     // Engine side.
     void BeginFrame() { pressTaken_ = false; }
@@ -97,6 +101,11 @@ public:
     int EndComponent();
     void EndInputPass(const GUIEvent& e);
     void CancelPress();
+    // A new scene or dialog has come in at game time `now`: the press that is down ends, and
+    // presses take no control until kFreshSeconds later.
+    void BeginFresh(double now);
+    // False in those first moments.
+    bool takesPresses() const;
     bool activeControlHeld() const { return active_.owner != nullptr; }
 
     // The buttons drawn by the last repaint pass, in drawing order, with the component that
@@ -129,6 +138,7 @@ private:
     ControlId active_;  // the control that took the press that is still down
     std::vector<Ref<Component>> modals_;  // bottom first
     bool pressTaken_ = false;
+    double freshUntil_ = -1;
     std::vector<DrawnControl> controlsDrawn_;
 };
 

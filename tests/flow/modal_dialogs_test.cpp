@@ -41,6 +41,7 @@ void CloseAll(TestEngine& t) {
         if (auto* gate = ParentalGate::Instance()) close = gate->RectClose();
         else if (auto* survey = UserSatisfactionSurvey::Instance()) close = survey->RectClose();
         else return;
+        t.SettlePresses();
         t.backend.Tap(Middle(close));
         t.Frames(3);
     }

@@ -30,8 +30,7 @@ TEST(GuiShowcase, EveryPageDrawsItsPartOfTheToolkit) {
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "Find two cards that are the same!");
     EXPECT_EQ(test::QuadsWithTexture(t.backend.lastFrame(), "textures/dialog_bg.svg").size(), 1u);
-    t.backend.Tap(Middle(Popup::RectBtnCenter()));
-    t.Frames(2);
+    t.TapMiddle(Popup::RectBtnCenter());
     EXPECT_EQ(showcase->numConfirms, 1);
     EXPECT_EQ(t.backend.CountSounds("button"), 1);
 

@@ -60,6 +60,7 @@ public:
     // A tap takes two frames, the press and then the release; a scene load that the release
     // asked for switches in the frame after, so a third frame lets it land.
     void Tap(platform::Vector2 p) {
+        SettlePresses();
         backend.Tap(p);
         Frames(3);
     }

@@ -94,6 +94,7 @@ TEST(ResolutionSetup, AReleaseAtTheEndOfADragStillChooses) {
     ASSERT_TRUE(m.Load("ResolutionSetup"));
     auto* preset = m.TextCommand("768x512 ");
     ASSERT_NE(preset, nullptr);
+    m.SettlePresses();
     m.Drag(test::Middle(preset->rect), 30);  // one page: the row cannot move
     EXPECT_EQ(m.backend.CurrentResolution(), (platform::Resolution{768, 512}));
     m.Frames(1);

@@ -148,6 +148,8 @@ void CheckLook(Look& l, const char* screen, Problems& p) {
 bool LoadAndSettle(Look& l, const char* scene, int frames = 3) {
     if (!l.engine->LoadScene(scene)) return false;
     l.Frames(frames);
+    // Past the new screen's first moments, in which it takes no press.
+    for (int i = 0; i < 30 && !l.engine->gui().takesPresses(); ++i) l.Frames(1);
     return true;
 }
 
