@@ -21,8 +21,8 @@ using platform::GUI;
 using platform::Rect;
 
 bool ParentalGate::IS_ENABLED = platform::PerRunStart(IS_ENABLED, true);
-int ParentalGate::wrongAnswers = platform::PerRunStart(wrongAnswers, 0);
-double ParentalGate::lockedUntil = platform::PerRunStart(lockedUntil, 0.0);
+int ParentalGate::failedInRow = platform::PerRunStart(failedInRow, 0);
+double ParentalGate::lockedUntil = platform::PerRunStart(lockedUntil, -1.0);
 platform::Ref<ParentalGate> ParentalGate::instance;
 
 void ParentalGate::Describe(platform::TypeBuilder<ParentalGate>& t) {
@@ -31,6 +31,7 @@ void ParentalGate::Describe(platform::TypeBuilder<ParentalGate>& t) {
     t.StaticField("IS_ENABLED", &ParentalGate::IS_ENABLED);
     t.PrivateField("audioSource", &ParentalGate::audioSource);
     t.PrivateField("relBtnSpacing", &ParentalGate::relBtnSpacing, platform::SerializeField);
+    t.PrivateField("texLock", &ParentalGate::texLock, platform::SerializeField);
 }
 PLATFORM_REGISTER_COMPONENT(ParentalGate);
 
@@ -45,6 +46,29 @@ bool OpenWithOperatingSystem(const std::string& url) {
     bool opened = platform::engine().backend().OpenURL(url);
     if (!opened) platform::Log::Info("ParentalGate: the operating system did not open " + url);
     return opened;
+}
+
+// The dialog picture in nine pieces, its frame and corners kept at the size the GUI scale
+// gives them (the picture is 512 rows for the 320 reference units of a dialog's height), only
+// the middle stretched. On a landscape screen that is the plain stretched picture; on an
+// upright one, whose dialog is far taller than the GUI scale, the frame stays as thin as the
+// buttons are small, so the keys at the bottom are on the paper.
+void DrawDialogArt(const Rect& r, const platform::Texture* tex, float s) {
+    if (!tex) return;
+    constexpr float kSide = 512, kBorder = 88;
+    float b = kBorder * s * 320.f / kSide;
+    b = std::min({b, r.width * 0.5f, r.height * 0.5f});
+    const float xs[4] = {r.x, r.x + b, r.xMax() - b, r.xMax()};
+    const float ys[4] = {r.y, r.y + b, r.yMax() - b, r.yMax()};
+    const float t = kBorder / kSide;
+    const float us[4] = {0, t, 1 - t, 1};
+    const float vs[4] = {1, 1 - t, t, 0};  // GUI texture coordinates run up from the bottom
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const Rect d{xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]};
+            if (d.width <= 0 || d.height <= 0) continue;
+            GUI::DrawTextureWithTexCoords(d, tex, Rect{us[i], vs[j + 1], us[i + 1] - us[i], vs[j] - vs[j + 1]});
+        }
 }
 }  // namespace
 
@@ -74,9 +98,12 @@ void ParentalGate::OpenURLWithExplanation(std::string url, std::string explanati
 
 bool ParentalGate::IsShown() { return instance.Get() != nullptr; }
 
+float ParentalGate::LockedFor() { return std::max(0.f, float(lockedUntil - platform::engine().time())); }
+
 void ParentalGate::ShowNumbersTaskForURLWithExplanation(std::string newUrl, std::string newExplanation) {
     url = std::move(newUrl);
     explanation = std::move(newExplanation);
+    showsLock = LockedFor() > 0;
     GenerateMathTask();
 }
 
@@ -94,51 +121,67 @@ void ParentalGate::OnDisable() {
 }
 
 void ParentalGate::LayOut() {
-    constexpr int perRow = std::min(NUM_REPLIES, MAX_BUTTONS_IN_ROW);
-    const Rect center = Popup::RectBtnCenter();
-    const Rect bg = Popup::RectBg();
+    const Rect center = Popup::RectBtnCenter(), bg = Popup::RectBg(), msg = Popup::RectMessage();
     const float s = GUIScale::Scale();
-    // On a narrow dialog (an upright phone) the answers shrink so the row fits inside it.
-    const float widest = (bg.width - 16 * s) / (float(perRow) + float(perRow - 1) * relBtnSpacing);
-    const float w = std::min(center.width, widest), h = std::min(center.height, widest);
-    const float gapW = relBtnSpacing * w, gapH = relBtnSpacing * h;
-    const float rowWidth = float(perRow) * w + float(perRow - 1) * gapW;
-    const float left = platform::engine().backend().ScreenSize().x * 0.5f - rowWidth * 0.5f;
-    // The row takes the place of the dialog's centre button, but stays on the dialog's paper
-    // (rows 24 to 468 of the picture's 512 are inside its inner line), not on the frame.
-    const float paperBottom = bg.y + bg.height * (462.f / 512.f);
-    const float top = std::min(center.yMax(), paperBottom) - h;
-    for (int i = 0; i < NUM_REPLIES; ++i) {
-        const int c = i % perRow, r = i / perRow;
-        rectReplies[size_t(i)] = {left + float(c) * (w + gapW), top + float(r) * (h + gapH), w, h};
+    const platform::Vector2 screen = platform::engine().backend().ScreenSize();
+    // The dialog as far as it is on the screen (an upright phone shows its middle only).
+    const float visLeft = std::max(bg.x, 0.f), visRight = std::min(bg.xMax(), screen.x);
+    // Confirm where a dialog's next button goes, at its bottom-right corner; the keypad's
+    // bottom row takes the vertical place of the dialog's centre button.
+    rectOk = {visRight - 63 * s, bg.yMax() - 63 * s, 48 * s, 48 * s};
+    const float bottom = center.yMax();
+    const float gapRel = relBtnSpacing;
+    const float centreX = screen.x * 0.5f;
+    const float rowUnits = float(KEYS_IN_ROW) + float(KEYS_IN_ROW - 1) * gapRel;
+    const int rows = (NUM_KEYS + KEYS_IN_ROW - 1) / KEYS_IN_ROW;
+    const float rowsUnits = float(rows) + float(rows - 1) * gapRel;
+    // Keys as large as the centre button where there is room: the row keeps clear of the
+    // confirm button and of the dialog's left edge, and the keypad leaves the upper part of
+    // the dialog to the text.
+    float k = std::min(center.width, 0.3f * bg.height / rowsUnits);
+    k = std::min(k, 2 * (centreX - visLeft - 63 * s) / rowUnits);
+    const float besideOk = std::min(k, 2 * (rectOk.x - 8 * s - centreX) / rowUnits);
+    // Where the row beside the confirm button would leave keys too small for their digits
+    // (an upright phone), the confirm button goes above the keypad's right end instead.
+    const bool okAbove = besideOk < 40 * s;
+    k = okAbove ? std::min(center.width, std::min(0.3f * bg.height / rowsUnits, 2 * (centreX - visLeft - 16 * s) / rowUnits))
+                : besideOk;
+    k = std::max(k, 1.f);
+    const float gap = gapRel * k;
+    const float rowWidth = rowUnits * k;
+    const float left = centreX - rowWidth * 0.5f;
+    const float top = bottom - (float(rows) * k + float(rows - 1) * gap);
+    for (int i = 0; i < NUM_KEYS; ++i) {
+        const int c = i % KEYS_IN_ROW, r = i / KEYS_IN_ROW;
+        rectKeys[size_t(i)] = {left + float(c) * (k + gap), top + float(r) * (k + gap), k, k};
     }
+    if (okAbove) rectOk = {left + rowWidth - 48 * s, top - gap - 48 * s, 48 * s, 48 * s};
+    const float keypadTop = std::min(top, rectOk.y);
     rectClose = {bg.x, bg.y, 48 * s, 48 * s};
+    // The text keeps above the keypad.
+    rectText = {msg.x, msg.y, msg.width, std::max(0.f, keypadTop - 4 * s - msg.y)};
+    const float side = std::min(bg.height * 0.4f, visRight - visLeft - 2 * 63 * s);
+    rectLock = {centreX - side * 0.5f, bg.y + bg.height * 0.5f - side * 0.5f, side, side};
 }
 
 void ParentalGate::GenerateMathTask() {
     auto& e = platform::engine();
-    taskPosedAt = e.time();
-    heldSlot = -1;
+    typed.clear();
     number1 = e.RandomRange(MIN_NUMBER_IN_MATH_TASK, MAX_NUMBER_IN_MATH_TASK);
     number2 = e.RandomRange(MIN_NUMBER_IN_MATH_TASK, MAX_NUMBER_IN_MATH_TASK);
     correctReply = number1 + number2;
     mathTask = std::to_string(number1) + " + " + std::to_string(number2) + " = ?";
+}
 
-    // Zero marks an empty slot: no sum is that small.
-    replies.fill(0);
-    const int correctSlot = e.RandomRange(0, NUM_REPLIES);
-    replies[size_t(correctSlot)] = correctReply;
-    // Wrong answers come from the whole range of sums and one beyond, so the largest number
-    // on a button is not always the answer.
-    const int lowest = 2 * MIN_NUMBER_IN_MATH_TASK, beyondHighest = 2 * MAX_NUMBER_IN_MATH_TASK;
-    for (int i = 0; i < NUM_REPLIES; ++i) {
-        if (i == correctSlot) continue;
-        int v;
-        do {
-            v = e.RandomRange(lowest, beyondHighest);
-        } while (std::find(replies.begin(), replies.end(), v) != replies.end());
-        replies[size_t(i)] = v;
-    }
+std::string ParentalGate::TaskAsTyped() const {
+    if (typed.empty()) return mathTask;
+    return std::to_string(number1) + " + " + std::to_string(number2) + " = " + typed;
+}
+
+const Rect& ParentalGate::RectKey(int digit) const {
+    for (int i = 0; i < NUM_KEYS; ++i)
+        if (KEY_DIGITS[size_t(i)] == digit) return rectKeys[size_t(i)];
+    return rectOk;
 }
 
 void ParentalGate::Close() {
@@ -146,73 +189,33 @@ void ParentalGate::Close() {
     platform::engine().Destroy(&gameObject());
 }
 
-void ParentalGate::OnReplyPressed(int slot) {
-    if (replies[size_t(slot)] == correctReply) {
-        Close();
-        OpenWithOperatingSystem(url);
-    } else {
-        if (Assets* a = Assets::Instance()) AudioUtils::PlaySound(audioSource.Get(), a->audioWrongTap);
-        // 3, 6, 12, 24, 24 ... seconds: a child tapping about keeps the answers locked.
-        float lock = std::min(MAX_LOCK_SECONDS, FIRST_LOCK_SECONDS * float(1 << std::min(wrongAnswers, 8)));
-        ++wrongAnswers;
+void ParentalGate::Fail() {
+    if (Assets* a = Assets::Instance()) AudioUtils::PlaySound(audioSource.Get(), a->audioWrongTap);
+    ++failedInRow;
+    if (failedInRow >= FAILS_BEFORE_LOCK) {
+        const int doublings = std::min(failedInRow - FAILS_BEFORE_LOCK, 16);
+        const float lock = std::min(MAX_LOCK_SECONDS, FIRST_LOCK_SECONDS * float(1 << doublings));
         lockedUntil = platform::engine().time() + double(lock);
-        GenerateMathTask();
     }
+    Close();
 }
 
-float ParentalGate::HoldProgress() const {
-    if (heldSlot < 0) return 0;
-    return std::clamp(float(platform::engine().time() - heldSince) / HOLD_SECONDS, 0.f, 1.f);
+void ParentalGate::OnDigit(int digit) {
+    if (int(typed.size()) >= ANSWER_DIGITS) {
+        Fail();  // no sum has three digits
+        return;
+    }
+    typed += char('0' + digit);
 }
 
-float ParentalGate::LockedFor() const { return std::max(0.f, float(lockedUntil - platform::engine().time())); }
-
-void ParentalGate::FollowHold(const platform::GUIEvent& ev) {
-    const double now = platform::engine().time();
-    auto slotAt = [&](platform::Vector2 p) {
-        for (int i = 0; i < NUM_REPLIES; ++i)
-            if (rectReplies[size_t(i)].Contains(p)) return i;
-        return -1;
-    };
-    switch (ev.type) {
-        case platform::EventType::MouseDown: {
-            int slot = slotAt(ev.mousePosition);
-            if (isClosing) break;
-            if (slot < 0) {
-                if (!rectClose.Contains(ev.mousePosition))
-                    lockedUntil = std::max(lockedUntil, now + double(STRAY_PRESS_LOCK_SECONDS));
-                break;
-            }
-            // A press on shaded answers, or before the task can have been read, is a child's
-            // too: the lock goes on.
-            if (now < lockedUntil || now - taskPosedAt < IGNORE_SECONDS_AFTER_NEW_TASK) {
-                lockedUntil = std::max(lockedUntil, now + double(STRAY_PRESS_LOCK_SECONDS));
-                break;
-            }
-            heldSlot = slot;
-            heldSince = now;
-            break;
-        }
-        case platform::EventType::MouseUp: heldSlot = -1; break;
-        case platform::EventType::Repaint: {
-            if (heldSlot < 0) break;
-            // The finger slid off the answer, or the press ended without a release (a
-            // cancelled touch): no answer.
-            auto& input = platform::engine().input();
-            bool down = input.GetMouseButton(0) || input.touchCount() > 0;
-            if (!down || slotAt(ev.mousePosition) != heldSlot) {
-                heldSlot = -1;
-                break;
-            }
-            if (now - heldSince >= double(HOLD_SECONDS)) {
-                int slot = heldSlot;
-                heldSlot = -1;
-                if (!isClosing) OnReplyPressed(slot);
-            }
-            break;
-        }
-        default: break;
+void ParentalGate::OnConfirm() {
+    if (typed != std::to_string(correctReply)) {
+        Fail();
+        return;
     }
+    failedInRow = 0;
+    Close();
+    OpenWithOperatingSystem(url);
 }
 
 void ParentalGate::OnGUI() {
@@ -221,25 +224,26 @@ void ParentalGate::OnGUI() {
     GUI::SetSkin(assets->guiSkin());
     GUI::SetDepth(GUI_DEPTH);
 
-    GUI::DrawTexture(Popup::RectBg(), assets->texBgDialog.get());
-    GUIUtils::DrawLabelCentered(Popup::RectMessage(), explanation + "\n\n" + mathTask);
+    // The lock ran out while the gate was up: the task comes, and a press still down from
+    // the lock's time presses none of its keys.
+    if (showsLock && LockedFor() <= 0) {
+        showsLock = false;
+        GenerateMathTask();
+        platform::engine().gui().BeginFresh(platform::engine().time());
+    }
 
-    // Seen before the buttons can use the event up.
-    FollowHold(GUI::currentEvent());
-    const bool locked = LockedFor() > 0;
-    for (int i = 0; i < NUM_REPLIES; ++i) {
-        const Rect& r = rectReplies[size_t(i)];
-        // The button is only drawn: an answer is given by holding it (FollowHold), and once
-        // the gate is solved or closed nothing opens the address again.
-        GUIUtils::DrawButton(r, nullptr, CustomStyle::BTN_1_1);
-        GUIUtils::DrawHeader(r, std::to_string(replies[size_t(i)]));
-        if (locked) {
-            GUI::DrawTexture(r, assets->texShadeEven50.get());
-        } else if (i == heldSlot) {
-            // A shade rises over the held answer as the hold fills.
-            const float f = HoldProgress();
-            GUI::DrawTexture({r.x, r.yMax() - r.height * f, r.width, r.height * f}, assets->texShadeEven50.get());
+    DrawDialogArt(Popup::RectBg(), assets->texBgDialog.get(), GUIScale::Scale());
+    if (showsLock) {
+        GUI::DrawTexture(rectLock, texLock.get(), platform::ScaleMode::ScaleToFit);
+    } else {
+        GUIUtils::DrawLabelCentered(rectText, explanation + "\n\n" + TaskAsTyped());
+        for (int i = 0; i < NUM_KEYS; ++i) {
+            const Rect& r = rectKeys[size_t(i)];
+            const int digit = KEY_DIGITS[size_t(i)];
+            if (GUIUtils::DrawButton(r, nullptr, CustomStyle::BTN_1_1) && !isClosing) OnDigit(digit);
+            GUIUtils::DrawHeader(r, std::to_string(digit));
         }
+        if (GUIUtils::DrawButton(rectOk, nullptr, CustomStyle::BTN_OK) && !isClosing) OnConfirm();
     }
 
     if (GUIUtils::DrawButton(rectClose, nullptr, CustomStyle::BTN_CLOSE) && !isClosing) Close();

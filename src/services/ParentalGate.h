@@ -1,15 +1,25 @@
 #pragma once
 // The grown-ups' door in front of every link that leaves the game: why the link is about to
-// open, a small addition task and five numbered answers. Only the right answer opens the
-// address; a wrong one plays the error sound and poses a new task; the close button opens
-// nothing. At most one gate is up at a time; the static entry point creates it on demand.
+// open and a small addition task, answered by typing the sum on a keypad and confirming it.
+// Only the right sum opens the address. Anything else (a wrong sum, a third digit, a
+// confirm with the sum unfinished) plays the error sound and closes the gate; after a few
+// such gates in a row the links stay locked for a while, longer each time, and the gate shows
+// a lock instead of the task. The close button opens nothing. At most one gate is up at a
+// time; the static entry point creates it on demand.
+//
+// Why a keypad and not a choice of answers: a child pressing at random picks one of a few
+// answers often enough to get through; typing two given digits and then confirming, on the
+// first three presses of a gate, happens about once in 1300 gates, and the locks keep a
+// child's gates few.
 #include <array>
+#include <memory>
 #include <string>
 
 #include "framework/CheckedBehaviour.h"
 #include "platform/Audio.h"
 #include "platform/Gui.h"
 #include "platform/Math.h"
+#include "platform/Rendering.h"
 
 namespace pairs {
 
@@ -18,22 +28,20 @@ public:
     static constexpr std::string_view kTypeName = "ParentalGate";
     static void Describe(platform::TypeBuilder<ParentalGate>& t);
 
-    static constexpr int NUM_REPLIES = 5;
-    static constexpr int MAX_BUTTONS_IN_ROW = 5;
     static constexpr int MIN_NUMBER_IN_MATH_TASK = 11;
     static constexpr int MAX_NUMBER_IN_MATH_TASK = 24;  // exclusive: addends run from 11 to 23
     static constexpr int GUI_DEPTH = -100;              // in front of the screens (depth 0)
-    // Against a child's random taps: an answer counts only when held this long, presses in
-    // the first moments of a new task are ignored, and every wrong answer locks the
-    // answers for longer than the one before.
-    static constexpr float HOLD_SECONDS = 1.0f;
-    static constexpr float IGNORE_SECONDS_AFTER_NEW_TASK = 0.5f;
-    static constexpr float FIRST_LOCK_SECONDS = 3.0f;
-    static constexpr float MAX_LOCK_SECONDS = 24.0f;
-    // A press on the gate that is neither an answer nor the close button is a child's, not a
-    // reader's: the answers lock for a moment. So is a press on locked answers or in the
-    // first moments of a task: the lock starts again from it.
-    static constexpr float STRAY_PRESS_LOCK_SECONDS = 2.0f;
+    // The keypad: the digits 1 to 9 and 0 in two rows of five.
+    static constexpr int NUM_KEYS = 10;
+    static constexpr int KEYS_IN_ROW = 5;
+    static constexpr std::array<int, NUM_KEYS> KEY_DIGITS = {1, 2, 3, 4, 5, 6, 7, 8, 9, 0};
+    // Every sum has two digits (22 to 46).
+    static constexpr int ANSWER_DIGITS = 2;
+    // Failed gates in a row before the links lock, and how long the first lock lasts; each
+    // later failure doubles it, up to the longest.
+    static constexpr int FAILS_BEFORE_LOCK = 2;
+    static constexpr float FIRST_LOCK_SECONDS = 60;
+    static constexpr float MAX_LOCK_SECONDS = 16 * 60;
 
     // When false, links open at once without a gate. Nothing in the game changes it.
     static bool IS_ENABLED;
@@ -46,10 +54,13 @@ public:
     static bool IsShown();
     // The gate that is up, or null.
     static ParentalGate* Instance() { return instance.Get(); }
+    // Failed gates since the last solved one, in this run.
+    static int FailedInRow() { return failedInRow; }
+    // Seconds of game time until the links open a task again (0: they do now).
+    static float LockedFor();
 
     void ShowNumbersTaskForURLWithExplanation(std::string url, std::string explanation);
-    // A new task: two addends from 11 to 23 and five distinct answers from 22 to 47, one of
-    // them the sum, in a random slot.
+    // A new task: two addends from 11 to 23; nothing typed yet.
     void GenerateMathTask();
 
     // What the gate shows, for the screens' tests and the showcase.
@@ -59,14 +70,18 @@ public:
     int Number2() const { return number2; }
     int CorrectReply() const { return correctReply; }
     const std::string& MathTask() const { return mathTask; }
-    const std::array<int, NUM_REPLIES>& Replies() const { return replies; }
-    const std::array<platform::Rect, NUM_REPLIES>& RectReplies() const { return rectReplies; }
+    // The task with what has been typed so far in place of its question mark.
+    std::string TaskAsTyped() const;
+    const std::string& Typed() const { return typed; }
+    const std::array<platform::Rect, NUM_KEYS>& RectKeys() const { return rectKeys; }
+    // The key that types `digit`.
+    const platform::Rect& RectKey(int digit) const;
+    const platform::Rect& RectOk() const { return rectOk; }
     const platform::Rect& RectClose() const { return rectClose; }
-    // The answer being held (-1: none) and how far its hold has come, from 0 to 1.
-    int HeldSlot() const { return heldSlot; }
-    float HoldProgress() const;
-    // Seconds of game time until the answers take presses again (0: they do now).
-    float LockedFor() const;
+    const platform::Rect& RectText() const { return rectText; }
+    const platform::Rect& RectLock() const { return rectLock; }
+    // Showing the lock, not the task.
+    bool ShowsLock() const { return showsLock; }
 
 protected:
     void OnAwake() override;
@@ -81,29 +96,28 @@ private:
     void LayOut();
     // Removes the gate at the end of this frame; presses after this one do nothing.
     void Close();
-    void OnReplyPressed(int slot);
-    // Answer presses: a hold starts on a press, ends on the release, and answers when full.
-    void FollowHold(const platform::GUIEvent& ev);
+    void OnDigit(int digit);
+    void OnConfirm();
+    // A wrong or unfinished answer: the error sound, one more failure, the gate closes.
+    void Fail();
 
     platform::Ref<platform::AudioSource> audioSource;
+    std::shared_ptr<platform::Texture> texLock;
 
     std::string url;
     std::string explanation;
-    std::array<platform::Rect, NUM_REPLIES> rectReplies{};
     int number1 = 0;
     int number2 = 0;
     int correctReply = 0;
     std::string mathTask;
-    std::array<int, NUM_REPLIES> replies{};
+    std::string typed;
     float relBtnSpacing = 0.1f;
-    platform::Rect rectClose;
+    std::array<platform::Rect, NUM_KEYS> rectKeys{};
+    platform::Rect rectOk, rectClose, rectText, rectLock;
     bool isClosing = false;
-    int heldSlot = -1;
-    double heldSince = 0;
-    double taskPosedAt = 0;
-    // Wrong answers in this run: a gate closed and opened again starts where it stopped.
-    static int wrongAnswers;
-    // Game time until which the answers take no press; a gate opened again keeps it.
+    bool showsLock = false;
+    static int failedInRow;
+    // Game time until which the links show the lock; a gate opened again keeps it.
     static double lockedUntil;
 };
 

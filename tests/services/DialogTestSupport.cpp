@@ -1,6 +1,7 @@
 #include "DialogTestSupport.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "framework/Assets.h"
 #include "gui/GUIUtils.h"
@@ -19,10 +20,18 @@ void Hold(TestEngine& t, const platform::Rect& r, float seconds) {
     t.Frames(2);
 }
 
-void Answer(TestEngine& t, ParentalGate& gate, int slot) {
-    t.Run(std::max(gate.LockedFor(), ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK) + 0.05f);
-    Hold(t, gate.RectReplies()[size_t(slot)], ParentalGate::HOLD_SECONDS + 0.05f);
+void Type(TestEngine& t, ParentalGate& gate, const std::string& keys) {
+    t.Run(float(platform::GUI::kFreshSeconds) + 0.05f);
+    // The rectangles are read first: the gate may go with any key.
+    std::vector<platform::Rect> rects;
+    for (char c : keys) rects.push_back(c == 'k' ? gate.RectOk() : gate.RectKey(c - '0'));
+    for (const auto& r : rects) {
+        t.TapMiddle(r);
+        t.Run(0.1f);
+    }
 }
+
+void AnswerRight(TestEngine& t, ParentalGate& gate) { Type(t, gate, std::to_string(gate.CorrectReply()) + "k"); }
 
 void ScreenUnderDialog::OnGUI() {
     if (followsDialogs && platform::GUI::IsModalOpen()) return;

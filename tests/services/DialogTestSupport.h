@@ -3,6 +3,8 @@
 // one button that may lie under a dialog.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "TestEngine.h"
 #include "gui/CustomStyle.h"
 #include "platform/GameObject.h"
@@ -27,10 +29,12 @@ public:
     void OnGUI() override;
 };
 
-// An answer of the grown-ups' gate given as a grown-up gives it: once the answers take
-// presses (a new task ignores the first moments, a wrong answer locks them), pressed and
-// held until it counts, then released. The gate may be gone afterwards.
-void Answer(TestEngine& t, ParentalGate& gate, int slot);
+// Keys of the grown-ups' gate tapped as a grown-up taps them, once the gate's first moments
+// are over: each character a digit key, or 'k' for the confirm button. The gate may be gone
+// afterwards.
+void Type(TestEngine& t, ParentalGate& gate, const std::string& keys);
+// The right sum typed and confirmed.
+void AnswerRight(TestEngine& t, ParentalGate& gate);
 // A press held for `seconds` at the rectangle's centre, then released.
 void Hold(TestEngine& t, const platform::Rect& r, float seconds);
 

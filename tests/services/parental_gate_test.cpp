@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <functional>
+#include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -51,26 +54,17 @@ ParentalGate* OpenGate(TestEngine& t, const std::string& url = kUrl, const std::
     return ParentalGate::Instance();
 }
 
-int SlotOf(const ParentalGate& g, bool correct) {
-    for (int i = 0; i < ParentalGate::NUM_REPLIES; ++i)
-        if ((g.Replies()[size_t(i)] == g.CorrectReply()) == correct) return i;
-    return -1;
-}
-
 int CountGates(TestEngine& t) { return int(t.engine->FindObjectsOfType(platform::TypeOf<ParentalGate>()).size()); }
 
-struct Task {
-    int n1, n2;
-    std::array<int, ParentalGate::NUM_REPLIES> replies;
-    bool operator==(const Task&) const = default;
-};
-Task TaskOf(const ParentalGate& g) { return {g.Number1(), g.Number2(), g.Replies()}; }
+// A two-digit number that is not the gate's sum.
+std::string WrongSum(const ParentalGate& g) { return std::to_string(g.CorrectReply() == 46 ? 45 : g.CorrectReply() + 1); }
+std::string RightSum(const ParentalGate& g) { return std::to_string(g.CorrectReply()); }
 
 TEST(ParentalGate, EveryGeneratedTaskFollowsTheRules) {
     TestEngine t;
     ParentalGate* g = OpenGate(t);
     ASSERT_NE(g, nullptr);
-    std::set<int> addends1, addends2, correctSlots, wrongAnswers;
+    std::set<int> addends1, addends2;
     for (int k = 0; k < 10000; ++k) {
         g->GenerateMathTask();
         const int a = g->Number1(), b = g->Number2();
@@ -81,42 +75,38 @@ TEST(ParentalGate, EveryGeneratedTaskFollowsTheRules) {
         ASSERT_LE(b, 23);
         ASSERT_EQ(g->CorrectReply(), a + b);
         ASSERT_EQ(g->MathTask(), std::to_string(a) + " + " + std::to_string(b) + " = ?");
-        const auto& r = g->Replies();
-        ASSERT_EQ(std::set<int>(r.begin(), r.end()).size(), r.size()) << "the five numbers are distinct";
-        ASSERT_EQ(std::count(r.begin(), r.end(), a + b), 1);
-        for (int i = 0; i < ParentalGate::NUM_REPLIES; ++i) {
-            ASSERT_GE(r[size_t(i)], 22);
-            ASSERT_LE(r[size_t(i)], 47);
-            if (r[size_t(i)] == a + b) correctSlots.insert(i);
-            else wrongAnswers.insert(r[size_t(i)]);
-        }
+        ASSERT_EQ(RightSum(*g).size(), size_t(ParentalGate::ANSWER_DIGITS));
+        ASSERT_TRUE(g->Typed().empty());
         addends1.insert(a);
         addends2.insert(b);
     }
-    // Every value of the ranges turns up: no bound is off by one, and the answer is not
-    // always in the same place.
+    // Every value of the ranges turns up: no bound is off by one.
     EXPECT_EQ(addends1.size(), 13u);
     EXPECT_EQ(addends2.size(), 13u);
-    EXPECT_EQ(correctSlots.size(), 5u);
-    EXPECT_EQ(wrongAnswers.size(), 26u) << "wrong answers run from 22 to 47";
 }
 
-TEST(ParentalGate, OnlyTheRightAnswerOpensTheAddressAndOnlyOnce) {
-    enum class Action { Right, Wrong, Close, RightTwice };
+// What a press sequence on the keypad does. 'k' is the confirm button, 'c' the close button.
+TEST(ParentalGate, OnlyTheRightSumConfirmedOpensTheAddressAndAnythingElseClosesTheGate) {
+    enum class Keys { RightOk, RightOkOk, WrongOk, RightOnly, OneDigitOk, ThreeDigits, OkOnly, Close };
     struct Case {
         const char* what;
-        Action press;
+        Keys keys;
         bool soundOn;
         int opened;
         int wrongTapSounds;
         bool stillShown;
+        int failedInRow;
     };
     const Case cases[] = {
-        {"the right answer", Action::Right, true, 1, 0, false},
-        {"the right answer, tapped again at once", Action::RightTwice, true, 1, 0, false},
-        {"a wrong answer", Action::Wrong, true, 0, 1, true},
-        {"a wrong answer with sound off", Action::Wrong, false, 0, 0, true},
-        {"the close button", Action::Close, true, 0, 0, false},
+        {"the right sum, confirmed", Keys::RightOk, true, 1, 0, false, 0},
+        {"the right sum, confirmed twice", Keys::RightOkOk, true, 1, 0, false, 0},
+        {"a wrong sum, confirmed", Keys::WrongOk, true, 0, 1, false, 1},
+        {"a wrong sum with sound off", Keys::WrongOk, false, 0, 0, false, 1},
+        {"the right digits, not confirmed", Keys::RightOnly, true, 0, 0, true, 0},
+        {"one digit, confirmed", Keys::OneDigitOk, true, 0, 1, false, 1},
+        {"the right sum and one more digit", Keys::ThreeDigits, true, 0, 1, false, 1},
+        {"the confirm button alone", Keys::OkOnly, true, 0, 1, false, 1},
+        {"the close button", Keys::Close, true, 0, 0, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,17 +114,24 @@ TEST(ParentalGate, OnlyTheRightAnswerOpensTheAddressAndOnlyOnce) {
         MyAudioSettings::SetSoundOn(c.soundOn);
         ParentalGate* g = OpenGate(t);
         ASSERT_NE(g, nullptr);
-        const Task before = TaskOf(*g);
-        switch (c.press) {
-            case Action::Right: test::Answer(t, *g, SlotOf(*g, true)); break;
-            case Action::RightTwice: {
-                const Rect r = g->RectReplies()[size_t(SlotOf(*g, true))];
-                test::Answer(t, *g, SlotOf(*g, true));
-                test::Hold(t, r, ParentalGate::HOLD_SECONDS + 0.1f);
+        const std::string right = RightSum(*g);
+        switch (c.keys) {
+            case Keys::RightOk: test::Type(t, *g, right + "k"); break;
+            case Keys::RightOkOk: {
+                const Rect ok = g->RectOk();
+                test::Type(t, *g, right + "k");
+                t.TapMiddle(ok);
                 break;
             }
-            case Action::Wrong: test::Answer(t, *g, SlotOf(*g, false)); break;
-            case Action::Close: t.TapMiddle(g->RectClose()); break;
+            case Keys::WrongOk: test::Type(t, *g, WrongSum(*g) + "k"); break;
+            case Keys::RightOnly: test::Type(t, *g, right); break;
+            case Keys::OneDigitOk: test::Type(t, *g, right.substr(0, 1) + "k"); break;
+            case Keys::ThreeDigits: test::Type(t, *g, right + "1"); break;
+            case Keys::OkOnly: test::Type(t, *g, "k"); break;
+            case Keys::Close:
+                t.Run(0.4f);
+                t.TapMiddle(g->RectClose());
+                break;
         }
         t.Frames(3);
         EXPECT_EQ(t.backend.openedUrls().size(), size_t(c.opened));
@@ -145,143 +142,79 @@ TEST(ParentalGate, OnlyTheRightAnswerOpensTheAddressAndOnlyOnce) {
         EXPECT_EQ(t.backend.sounds().size(), size_t(c.wrongTapSounds)) << "no other sound, not even a button sound";
         EXPECT_EQ(ParentalGate::IsShown(), c.stillShown);
         EXPECT_EQ(CountGates(t), c.stillShown ? 1 : 0);
+        EXPECT_EQ(ParentalGate::FailedInRow(), c.failedInRow);
         if (c.stillShown) {
-            EXPECT_NE(TaskOf(*ParentalGate::Instance()), before) << "a wrong answer poses a new task";
+            EXPECT_EQ(ParentalGate::Instance()->Typed(), right);
         }
+        EXPECT_FLOAT_EQ(ParentalGate::LockedFor(), 0) << "one failure does not lock";
         EXPECT_EQ(test::Errors(), 0);
     }
 }
 
-TEST(ParentalGate, AnAnswerCountsOnlyWhenHeldLongEnoughOutsideTheFirstMomentsOfItsTask) {
-    struct Case {
-        const char* what;
-        float waitFirst;  // after the task was posed
-        float hold;
-        bool correct;
-        int opened, wrongTapSounds;
-    };
-    const float kHold = ParentalGate::HOLD_SECONDS, kIgnore = ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK;
-    const Case cases[] = {
-        {"the right answer held", kIgnore + 0.05f, kHold + 0.05f, true, 1, 0},
-        {"the right answer tapped", kIgnore + 0.05f, 0.05f, true, 0, 0},
-        {"the right answer let go just too soon", kIgnore + 0.05f, kHold - 0.1f, true, 0, 0},
-        {"the right answer pressed as the task appears", 0.1f, kHold + 0.5f, true, 0, 0},
-        {"a wrong answer tapped", kIgnore + 0.05f, 0.05f, false, 0, 0},
-        {"a wrong answer held", kIgnore + 0.05f, kHold + 0.05f, false, 0, 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TestEngine t;
+// Gates failed in a row lock the links for longer each time; the lock is a picture, and a
+// solved gate starts the count again.
+TEST(ParentalGate, FailedGatesInARowLockTheLinksLongerEachTime) {
+    TestEngine t;
+    const float want[] = {0, 60, 120, 240, 480, 960, 960};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        SCOPED_TRACE(testing::Message() << "failure " << i + 1);
+        t.Run(ParentalGate::LockedFor());
         ParentalGate* g = OpenGate(t);
         ASSERT_NE(g, nullptr);
-        t.Run(c.waitFirst);
-        test::Hold(t, g->RectReplies()[size_t(SlotOf(*g, c.correct))], c.hold);
-        EXPECT_EQ(int(t.backend.openedUrls().size()), c.opened);
-        EXPECT_EQ(t.backend.CountSounds("wrong_tap"), c.wrongTapSounds);
-        EXPECT_EQ(ParentalGate::IsShown(), c.opened == 0);
+        ASSERT_FALSE(g->ShowsLock());
+        test::Type(t, *g, WrongSum(*g) + "k");
+        EXPECT_NEAR(ParentalGate::LockedFor(), want[i], 1.f);
     }
-}
+    EXPECT_EQ(t.backend.CountSounds("wrong_tap"), int(std::size(want)));
 
-TEST(ParentalGate, AStrayPressLocksTheAnswersForAMomentAndTheLockOutlivesTheGate) {
-    TestEngine t;
+    // Locked: a link shows the lock, no task, no keys and no text; the right sum typed where
+    // the keys were does nothing.
     ParentalGate* g = OpenGate(t);
     ASSERT_NE(g, nullptr);
-    t.Run(ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK + 0.05f);
-    t.TapMiddle(Popup::RectMessage());  // a press on the text, not on an answer
-    EXPECT_NEAR(g->LockedFor(), ParentalGate::STRAY_PRESS_LOCK_SECONDS, 0.1f);
-    // Closed and opened again at once: still locked.
-    t.TapMiddle(g->RectClose());
-    g = OpenGate(t);
-    ASSERT_NE(g, nullptr);
-    EXPECT_GT(g->LockedFor(), 1.5f);
-    test::Hold(t, g->RectReplies()[size_t(SlotOf(*g, true))], ParentalGate::HOLD_SECONDS + 0.1f);
-    EXPECT_TRUE(t.backend.openedUrls().empty());
-    test::Answer(t, *g, SlotOf(*g, true));
-    EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{kUrl});
-}
-
-// A child who taps on: presses on the shaded answers, or on a task that has only just
-// appeared, keep the answers locked, so that a press in a gap of the taps does not find
-// them open. A grown-up who waits for the shade to go answers as before.
-TEST(ParentalGate, PressesOnLockedAnswersOrOnANewTaskKeepTheAnswersLocked) {
-    struct Case {
-        const char* what;
-        float strayPressAt;  // after the task was posed; < 0: none
-        float answerPressAt;
-    };
-    const float kIgnore = ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK, kStray = ParentalGate::STRAY_PRESS_LOCK_SECONDS;
-    const Case cases[] = {
-        {"a press as the task appears", -1, 0.1f},
-        {"a press on answers a stray press locked", kIgnore + 0.05f, kIgnore + kStray - 0.5f},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        TestEngine t;
-        ParentalGate* g = OpenGate(t);
-        ASSERT_NE(g, nullptr);
-        float now = 0;
-        if (c.strayPressAt >= 0) {
-            t.Run(c.strayPressAt);
-            t.TapMiddle(Popup::RectMessage());
-            now = c.strayPressAt;
-        }
-        t.Run(c.answerPressAt - now);
-        t.TapMiddle(g->RectReplies()[size_t(SlotOf(*g, false))]);
-        EXPECT_NEAR(g->LockedFor(), kStray, 0.15f) << "the lock starts again from the press";
-        // Held from the moment the lock would have ended without that press: nothing.
-        t.Run(std::max(kIgnore, c.strayPressAt + kStray) - c.answerPressAt + 0.1f);
-        test::Hold(t, g->RectReplies()[size_t(SlotOf(*g, true))], ParentalGate::HOLD_SECONDS + 0.1f);
-        EXPECT_TRUE(t.backend.openedUrls().empty());
-        // Once the shade is gone, one deliberate press answers.
-        test::Answer(t, *g, SlotOf(*g, true));
-        EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{kUrl});
-    }
-}
-
-TEST(ParentalGate, TheHoldFillsAndEndsWhenTheFingerSlidesOffTheAnswer) {
-    TestEngine t;
-    ParentalGate* g = OpenGate(t);
-    ASSERT_NE(g, nullptr);
-    t.Run(ParentalGate::IGNORE_SECONDS_AFTER_NEW_TASK + 0.05f);
-    const int right = SlotOf(*g, true);
-    const Rect r = g->RectReplies()[size_t(right)];
-    t.backend.MouseDown(Middle(r));
+    EXPECT_TRUE(g->ShowsLock());
     t.Run(0.5f);
-    EXPECT_EQ(g->HeldSlot(), right);
-    EXPECT_NEAR(g->HoldProgress(), 0.5f / ParentalGate::HOLD_SECONDS, 0.05f);
-    // Still pressed, but now beside the answer.
-    t.backend.Push({platform::InputEvent::Type::MouseMove, {r.x - 20, r.y - 20}, 0, platform::KeyCode::None});
-    t.Run(1.0f);
-    EXPECT_EQ(g->HeldSlot(), -1);
-    t.backend.MouseUp({r.x - 20, r.y - 20});
-    t.Frames(2);
+    EXPECT_TRUE(t.backend.TextsDrawn().empty());
+    EXPECT_EQ(test::QuadsWithTexture(t.backend.lastFrame(), "textures/lock.svg").size(), 1u);
+    ASSERT_EQ(t.engine->gui().controlsDrawn().size(), 1u) << "the close button only";
+    test::Type(t, *g, RightSum(*g) + "k");
     EXPECT_TRUE(t.backend.openedUrls().empty());
     EXPECT_TRUE(ParentalGate::IsShown());
-}
 
-TEST(ParentalGate, EachWrongAnswerLocksTheAnswersLongerThanTheOneBefore) {
-    TestEngine t;
-    ParentalGate* g = OpenGate(t);
-    ASSERT_NE(g, nullptr);
-    std::vector<float> locks;
-    for (int i = 0; i < 5; ++i) {
-        test::Answer(t, *g, SlotOf(*g, false));
-        locks.push_back(g->LockedFor());
-    }
-    EXPECT_EQ(t.backend.CountSounds("wrong_tap"), 5);
-    // Measured just after each answer (its release took two frames).
-    const float want[] = {3, 6, 12, 24, 24};
-    for (size_t i = 0; i < locks.size(); ++i) EXPECT_NEAR(locks[i], want[i], 0.1f) << "answer " << i;
-
-    // While locked even the right answer held to the end opens nothing.
-    test::Hold(t, g->RectReplies()[size_t(SlotOf(*g, true))], ParentalGate::HOLD_SECONDS + 0.1f);
-    EXPECT_TRUE(t.backend.openedUrls().empty());
-    // Once the lock is over it does.
-    test::Answer(t, *g, SlotOf(*g, true));
+    // The lock runs out while the gate is up: the task comes and is answered.
+    t.Run(ParentalGate::LockedFor() + 0.1f);
+    EXPECT_FALSE(g->ShowsLock());
+    EXPECT_EQ(t.engine->gui().controlsDrawn().size(), size_t(ParentalGate::NUM_KEYS + 2));
+    test::AnswerRight(t, *g);
     EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{kUrl});
+    EXPECT_EQ(ParentalGate::FailedInRow(), 0);
+    // After a solved gate one failure does not lock again.
+    g = OpenGate(t);
+    ASSERT_NE(g, nullptr);
+    test::Type(t, *g, "k");
+    EXPECT_FLOAT_EQ(ParentalGate::LockedFor(), 0);
 }
 
-TEST(ParentalGate, DrawsInFrontTheExplanationTheTaskAndTheNumbersOnTheButtons) {
+TEST(ParentalGate, APressInTheGatesFirstMomentsTypesNothing) {
+    struct Case {
+        const char* what;
+        float after;  // seconds after the gate came up
+        bool typed;
+    };
+    const Case cases[] = {{"at once", 0.f, false}, {"in the first moments", 0.2f, false}, {"after them", 0.35f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEngine t;
+        ParentalGate::OpenURLWithExplanation(kUrl, kExplanation);
+        ParentalGate* g = ParentalGate::Instance();
+        ASSERT_NE(g, nullptr);
+        t.Run(c.after);
+        t.backend.Tap(Middle(g->RectKey(3)));
+        t.Frames(2);
+        EXPECT_EQ(g->Typed(), c.typed ? "3" : "");
+    }
+}
+
+TEST(ParentalGate, DrawsInFrontTheExplanationTheTaskAsTypedAndTheKeys) {
     TestEngine t;
     // A screen created after the gate's template was loaded still lies behind it.
     test::AddScreen(t, {300, 200, 200, 50});
@@ -307,22 +240,17 @@ TEST(ParentalGate, DrawsInFrontTheExplanationTheTaskAndTheNumbersOnTheButtons) {
             if (c.kind == DrawCommand::Kind::Text && c.rect == r) out.push_back(c.text);
         return out;
     };
-    auto checkTask = [&] {
-        auto message = textsIn(Popup::RectMessage());
-        ASSERT_EQ(message.size(), 1u);
-        EXPECT_EQ(message[0], kExplanation + "\n\n" + g->MathTask()) << "the explanation, a blank line and the task";
-        for (int i = 0; i < ParentalGate::NUM_REPLIES; ++i)
-            EXPECT_EQ(textsIn(g->RectReplies()[size_t(i)]), std::vector<std::string>{std::to_string(g->Replies()[size_t(i)])})
-                << "button " << i;
-    };
-    checkTask();
-    EXPECT_TRUE(textsIn(Popup::RectHeader()).empty()) << "nothing above the explanation";
-
-    // After a wrong answer the frame of the press already shows the new task.
-    const Task before = TaskOf(*g);
-    test::Answer(t, *g, SlotOf(*g, false));
-    ASSERT_NE(TaskOf(*g), before);
-    checkTask();
+    const std::string right = RightSum(*g);
+    const std::string typedTask = std::to_string(g->Number1()) + " + " + std::to_string(g->Number2()) + " = ";
+    EXPECT_EQ(textsIn(g->RectText()), std::vector<std::string>{kExplanation + "\n\n" + g->MathTask()})
+        << "the explanation, a blank line and the task";
+    for (int i = 0; i < ParentalGate::NUM_KEYS; ++i)
+        EXPECT_EQ(textsIn(g->RectKeys()[size_t(i)]), std::vector<std::string>{std::to_string(ParentalGate::KEY_DIGITS[size_t(i)])});
+    // The digits typed take the question mark's place.
+    test::Type(t, *g, right.substr(0, 1));
+    EXPECT_EQ(textsIn(g->RectText()), std::vector<std::string>{kExplanation + "\n\n" + typedTask + right.substr(0, 1)});
+    test::Type(t, *g, right.substr(1, 1));
+    EXPECT_EQ(textsIn(g->RectText()), std::vector<std::string>{kExplanation + "\n\n" + typedTask + right});
 }
 
 TEST(ParentalGate, ASecondRequestReusesTheGateWithTheNewAddressAndText) {
@@ -333,7 +261,7 @@ TEST(ParentalGate, ASecondRequestReusesTheGateWithTheNewAddressAndText) {
     EXPECT_EQ(CountGates(t), 1);
     EXPECT_EQ(g->Url(), "https://example.org/second");
     EXPECT_EQ(g->Explanation(), "second");
-    test::Answer(t, *g, SlotOf(*g, true));
+    test::AnswerRight(t, *g);
     EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{"https://example.org/second"});
 }
 
@@ -350,14 +278,14 @@ TEST(ParentalGate, ARequestInTheFrameTheGateWasSolvedGetsAGateOfItsOwn) {
             probe->onUpdate = nullptr;
         }
     };
-    test::Answer(t, *g, SlotOf(*g, true));
+    test::AnswerRight(t, *g);
     ASSERT_EQ(t.backend.openedUrls().size(), 1u);
     t.Frames(1);
     ASSERT_TRUE(ParentalGate::IsShown());
     EXPECT_EQ(ParentalGate::Instance()->Url(), "https://example.org/second");
     EXPECT_EQ(CountGates(t), 1);
     ParentalGate* second = ParentalGate::Instance();
-    test::Answer(t, *second, SlotOf(*second, true));
+    test::AnswerRight(t, *second);
     EXPECT_EQ(t.backend.openedUrls(), (std::vector<std::string>{"https://example.org/first", "https://example.org/second"}));
 }
 
@@ -376,7 +304,7 @@ TEST(ParentalGate, IsShownFromTheRequestUntilTheEndOfTheFrameThatClosedIt) {
     EXPECT_FALSE(ParentalGate::IsShown());
     ParentalGate::OpenURLWithExplanation(kUrl, kExplanation);
     EXPECT_TRUE(ParentalGate::IsShown()) << "before its first frame";
-    t.Frames(1);
+    t.Run(0.4f);
     ParentalGate* g = ParentalGate::Instance();
     ASSERT_NE(g, nullptr);
     std::vector<bool> seenLate;
@@ -391,8 +319,9 @@ TEST(ParentalGate, NoPressReachesAScreenBeneathWhileTheGateIsUp) {
     TestEngine t;
     ParentalGate* g = OpenGate(t);
     ASSERT_NE(g, nullptr);
+    t.Run(0.4f);
     // Screens that do not ask IsShown: the gate in front takes every press.
-    const Rect wrong = g->RectReplies()[size_t(SlotOf(*g, false))];
+    const Rect key = g->RectKey(5);
     const Rect msg = Popup::RectMessage();
     const Rect bg = Popup::RectBg();
     struct Case {
@@ -400,7 +329,7 @@ TEST(ParentalGate, NoPressReachesAScreenBeneathWhileTheGateIsUp) {
         Rect rect;
     };
     const Case cases[] = {
-        {"an answer button", wrong},
+        {"a key", key},
         {"the message", {msg.x + 20, msg.y + 20, 100, 40}},
         {"the dialog's corner", {bg.xMax() - 60, 10, 40, 20}},
         {"beside the dialog", {0, 200, bg.x - 4, 40}},
@@ -414,63 +343,90 @@ TEST(ParentalGate, NoPressReachesAScreenBeneathWhileTheGateIsUp) {
         EXPECT_TRUE(ParentalGate::IsShown());
         screen->gameObject().SetActive(false);
     }
-    EXPECT_EQ(t.backend.CountSounds("wrong_tap"), 0) << "a tap on an answer is no answer";
 
     // Once the gate has gone, the same button works again.
     auto* screen = test::AddScreen(t, cases[1].rect, true);
     t.TapMiddle(g->RectClose());
+    t.Run(0.4f);
     t.TapMiddle(cases[1].rect);
     EXPECT_EQ(screen->presses, 1);
     EXPECT_TRUE(t.backend.openedUrls().empty());
 }
 
-TEST(ParentalGate, TheRowOfAnswersTakesThePlaceOfTheConfirmButtonOnTheDialogsPaperCentredOnTheScreen) {
+// The bottom of the dialog picture's paper, in rows of its 512: read from the picture, so
+// that art and layout cannot drift apart unnoticed.
+float PaperBottomRow() {
+    std::ifstream in(std::string(PAIRS_ASSETS_DIR) + "/textures/dialog_bg.svg");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string svg = ss.str();
+    std::smatch m;
+    if (!std::regex_search(svg, m, std::regex(R"re(<rect x="24" y="(\d+)" width="\d+" height="(\d+)"[^>]*url\(#paper\))re")))
+        return 0;
+    return std::stof(m[1]) + std::stof(m[2]);
+}
+
+TEST(ParentalGate, TheKeypadEndsWhereTheCentreButtonEndsOnTheDialogsPaperAtEverySize) {
+    const float paperRow = PaperBottomRow();
+    ASSERT_GT(paperRow, 400);
     struct Size {
         int w, h;
     };
-    const Size sizes[] = {{800, 480}, {480, 320}, {1280, 720}, {1024, 768}, {801, 480}, {2960, 1440}, {480, 800}};
+    const Size sizes[] = {{800, 480},   {480, 320},  {1280, 720},  {1366, 768},  {1024, 768}, {801, 480},
+                          {2960, 1440}, {1280, 800}, {1920, 1080}, {2048, 1536}, {480, 800},  {390, 844}};
     for (const Size& sz : sizes) {
         SCOPED_TRACE(testing::Message() << sz.w << "x" << sz.h);
         TestEngine t({}, sz.w, sz.h);
         ParentalGate* g = OpenGate(t);
         ASSERT_NE(g, nullptr);
         const Rect center = Popup::RectBtnCenter(), bg = Popup::RectBg();
-        const auto& r = g->RectReplies();
-        const float gap = 0.1f * center.width;
-        // A narrow dialog (upright) makes the answers smaller, so the row stays inside it.
-        const bool narrow = 5.4f * center.width > bg.width - 16 * GUIScale::Scale();
-        const float w = r[0].width;
-        for (size_t i = 0; i < r.size(); ++i) {
-            // Where the confirm button would end, or higher where that would reach the
-            // dialog's frame (the picture's inner line is at 468 of its 512 rows).
-            EXPECT_LE(r[i].yMax(), center.yMax());
-            EXPECT_LE(r[i].yMax(), bg.y + bg.height * 468 / 512);
-            EXPECT_GE(r[i].yMax(), std::min(center.yMax(), bg.y + bg.height * 468 / 512) - 8 * GUIScale::Scale());
-            if (!narrow) {
-                EXPECT_FLOAT_EQ(r[i].width, center.width);
-                EXPECT_FLOAT_EQ(r[i].height, center.height);
-            } else {
-                EXPECT_LT(r[i].width, center.width);
-                EXPECT_FLOAT_EQ(r[i].height, w);
-            }
-            if (i) {
-                EXPECT_NEAR(r[i].x - r[i - 1].xMax(), 0.1f * w, 1e-3f);
-            }
-        }
-        EXPECT_GE(r.front().x, bg.x);
-        EXPECT_LE(r.back().xMax(), bg.xMax());
-        (void)gap;
-        EXPECT_NEAR(r.front().x, float(sz.w) - r.back().xMax(), 1e-3f) << "as much room left as right";
         const float s = GUIScale::Scale();
+        // The frame keeps the size the GUI scale gives it: 512 rows of picture for 320 units.
+        const float perRow = s * 320.f / 512.f;
+        const Rect paper{std::max(bg.x + 24 * perRow, 0.f), bg.y + 24 * perRow,
+                         std::min(bg.xMax() - 24 * perRow, float(sz.w)) - std::max(bg.x + 24 * perRow, 0.f),
+                         (bg.yMax() - (512 - paperRow) * perRow) - (bg.y + 24 * perRow)};
+        const auto& keys = g->RectKeys();
+        float bottom = 0;
+        std::vector<Rect> all(keys.begin(), keys.end());
+        all.push_back(g->RectOk());
+        for (size_t i = 0; i < all.size(); ++i) {
+            const Rect& r = all[i];
+            SCOPED_TRACE(testing::Message() << "button " << i);
+            EXPECT_GE(r.x, paper.x);
+            EXPECT_LE(r.xMax(), paper.xMax());
+            EXPECT_GE(r.y, paper.y);
+            EXPECT_LE(r.yMax(), paper.yMax()) << "on the paper, not on the frame";
+            EXPECT_FALSE(r.Overlaps(g->RectClose()));
+            EXPECT_FALSE(r.Overlaps(g->RectText())) << "the text keeps above the keys";
+            for (size_t j = 0; j < i; ++j) EXPECT_FALSE(r.Overlaps(all[j])) << "with button " << j;
+            bottom = std::max(bottom, r.yMax());
+        }
+        // The bottom row and the confirm button take the vertical place of the dialog's
+        // centre button.
+        EXPECT_NEAR(bottom, center.yMax(), 0.01f);
+        EXPECT_NEAR(keys.back().yMax(), center.yMax(), 0.01f);
+        // The confirm button beside the bottom row, or above the keypad where the row would
+        // make the keys too small (upright).
+        const bool upright = sz.h > sz.w;
+        if (!upright) {
+            EXPECT_NEAR(g->RectOk().yMax(), center.yMax(), 0.01f);
+        } else {
+            EXPECT_LT(g->RectOk().yMax(), keys[0].y);
+        }
+        // Centred on the screen, and large enough for a grown-up's finger.
+        EXPECT_NEAR(keys[0].x, float(sz.w) - keys[ParentalGate::KEYS_IN_ROW - 1].xMax(), 1e-3f);
+        EXPECT_GE(keys[0].width, 45 * s);
         EXPECT_TRUE(test::RectNear(g->RectClose(), {bg.x, bg.y, 48 * s, 48 * s}));
     }
-    // The same by hand on 800 x 480 (scale 1.5): buttons of 96 with gaps of 9.6, ending at
-    // 433.125 (row 462 of the dialog picture's 512) above the frame.
+    // The same by hand on 800 x 480 (scale 1.5): keys of 68.57 (the keypad takes three tenths
+    // of the dialog's height), ending at 457.5 where the centre button ends.
     TestEngine t({}, 800, 480);
     ParentalGate* g = OpenGate(t);
     ASSERT_NE(g, nullptr);
-    EXPECT_TRUE(test::RectNear(g->RectReplies()[0], {140.8f, 337.125f, 96, 96}));
-    EXPECT_TRUE(test::RectNear(g->RectReplies()[4], {563.2f, 337.125f, 96, 96}));
+    EXPECT_TRUE(test::RectNear(g->RectKeys()[0], {214.857f, 313.5f, 68.571f, 68.571f}));
+    EXPECT_TRUE(test::RectNear(g->RectKeys()[9], {516.571f, 388.929f, 68.571f, 68.571f}));
+    EXPECT_TRUE(test::RectNear(g->RectOk(), {625.42f, 385.5f, 72, 72}));
     EXPECT_TRUE(test::RectNear(g->RectClose(), {80.08f, 0, 72, 72}));
 }
 
@@ -501,6 +457,7 @@ TEST(ParentalGate, ATapOnACardUnderTheGateTurnsNothing) {
 
     // Closed, the table takes taps again.
     ParentalGate* g = ParentalGate::Instance();
+    game.Run(0.4f);
     game.Tap({g->RectClose().x + 4, g->RectClose().y + 4});
     ASSERT_FALSE(ParentalGate::IsShown());
     game.TapCard(cards[0]);

@@ -146,10 +146,7 @@ TEST(UserSatisfactionSurvey, TheAnswersLeadThroughTheGateToRatingOrToTheFeedback
         auto texts = t.backend.TextsDrawn();
         EXPECT_NE(std::find(texts.begin(), texts.end(), g->Explanation() + "\n\n" + g->MathTask()), texts.end());
 
-        const auto& replies = g->Replies();
-        const auto right = std::find(replies.begin(), replies.end(), g->CorrectReply());
-        ASSERT_NE(right, replies.end());
-        test::Answer(t, *g, right - replies.begin());  // the gate is gone after this
+        test::AnswerRight(t, *g);  // the gate is gone after this
         ASSERT_EQ(t.backend.openedUrls().size(), 1u);
         EXPECT_EQ(t.backend.openedUrls()[0].rfind(c.urlStart, 0), 0u) << t.backend.openedUrls()[0];
     }
