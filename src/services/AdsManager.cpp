@@ -3,7 +3,9 @@
 #include "audio/MyAudioSettings.h"
 #include "platform/Engine.h"
 #include "platform/Log.h"
+#include "services/ParentalGate.h"
 #include "services/PublisherSettings.h"
+#include "services/UserSatisfactionSurvey.h"
 
 namespace pairs {
 
@@ -121,8 +123,26 @@ void AdsManager::ShowInterstitialSometimes() {
     }
 }
 
+namespace {
+bool DialogUp() { return ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown(); }
+}  // namespace
+
+// Runs before the frame is drawn, so a dialog that came up in this frame's presses is drawn
+// without the banner already.
+void AdsManager::Update() {
+    if (isDuplicate || !bannerView) return;
+    const bool dialog = DialogUp();
+    if (dialog && bannerView->IsVisible()) {
+        bannerView->Hide();
+        bannerAsideForDialog = true;
+    } else if (!dialog && bannerAsideForDialog) {
+        bannerAsideForDialog = false;
+        bannerView->Show();
+    }
+}
+
 void AdsManager::ShowInterstitial() {
-    if (!interstitialAd || !interstitialAd->IsLoaded()) return;
+    if (!interstitialAd || !interstitialAd->IsLoaded() || DialogUp()) return;
     EnsureMusicIsOffDuringInterstitial();
     interstitialAd->Show();
 }
@@ -132,6 +152,7 @@ void AdsManager::ShowBanner() {
 }
 
 void AdsManager::HideBanner() {
+    bannerAsideForDialog = false;
     if (bannerView) bannerView->Hide();
 }
 

@@ -42,6 +42,9 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
+    // The banner goes aside while the grown-ups' gate or the survey is up: no ad is ever
+    // drawn over them. It comes back when they have gone.
+    void Update() override;
 
 private:
     void EnsureMusicIsOffDuringInterstitial();
@@ -58,6 +61,7 @@ private:
     float timestampLastInterstitialShown = 0;
     bool isDuplicate = false;
     bool musicOffForInterstitial = false;  // the switch was turned off for the ad on screen
+    bool bannerAsideForDialog = false;     // hidden by Update, to be shown again
 };
 
 }  // namespace pairs

@@ -12,7 +12,9 @@
 #include "platform/AdsDemo.h"
 #include "platform/Prefs.h"
 #include "services/AdsManager.h"
+#include "services/ParentalGate.h"
 #include "services/PublisherSettings.h"
+#include "services/UserSatisfactionSurvey.h"
 
 namespace pairs::test {
 namespace {
@@ -59,6 +61,7 @@ protected:
     // taken the closed event on the main thread.
     void CloseInterstitial() {
         platform::Rect r = DemoNetwork::InterstitialCloseRect(t.backend.ScreenSize());
+        t.SettlePresses();
         t.backend.Tap(Middle(r));
         t.Frames(2, 0);
         ASSERT_FALSE(InterstitialOnScreen());
@@ -272,6 +275,7 @@ TEST_F(AdsTest, EventsFromTheAdsThreadActOnlyOnTheMainThread) {
     shown->OnAdClosed.Add([raisedOn] { *raisedOn = std::this_thread::get_id(); });
 
     // The close button: the closed event is raised on the ads thread...
+    t.SettlePresses();
     t.backend.Tap(Middle(DemoNetwork::InterstitialCloseRect(t.backend.ScreenSize())));
     t.Frames(2, 0);
     WaitForAdsThread();
@@ -340,6 +344,36 @@ TEST_F(AdsTest, DestroyingTheManagerClearsInstanceAndALaterOneTakesOver) {
     t.Frames(2, 0);
     EXPECT_TRUE(alive) << "not taken for a duplicate of the one that is gone";
     EXPECT_EQ(AdsManager::Instance.Get(), second);
+}
+
+// No ad is drawn over the grown-ups' gate or the survey, from the frame they come up in; the
+// banner comes back when they have gone.
+TEST_F(AdsTest, TheBannerGoesAsideWhileTheGateOrTheSurveyIsUp) {
+    enum class Dialog { Gate, Survey };
+    for (Dialog d : {Dialog::Gate, Dialog::Survey}) {
+        SCOPED_TRACE(d == Dialog::Gate ? "the gate" : "the survey");
+        MobileAds::UseDemoNetwork(true);
+        RestartWithServicesData(t);
+        AdsManager* m = AddManager();
+        ASSERT_TRUE(WaitUntilReady(m));
+        t.Frames(1);
+        ASSERT_EQ(QuadsWithTexture(t.backend.lastFrame(), "textures/logo_castle.svg").size(), 1u) << "the banner is drawn";
+        if (d == Dialog::Gate) ParentalGate::OpenURLWithExplanation("https://example.org/", "Why");
+        else UserSatisfactionSurvey::Show();
+        t.Frames(1);
+        EXPECT_TRUE(QuadsWithTexture(t.backend.lastFrame(), "textures/logo_castle.svg").empty()) << "the first frame of the dialog";
+        // Shown again by the game while the dialog is up: still aside.
+        m->ShowBanner();
+        t.Frames(2);
+        EXPECT_TRUE(QuadsWithTexture(t.backend.lastFrame(), "textures/logo_castle.svg").empty());
+        EXPECT_TRUE(DemoNetwork::Get().VisibleBanners().empty());
+        // Gone: the banner is back.
+        t.engine->Destroy(d == Dialog::Gate ? &ParentalGate::Instance()->gameObject()
+                                            : &t.engine->FindObjectOfType<UserSatisfactionSurvey>()->gameObject());
+        t.Frames(2);
+        EXPECT_EQ(DemoNetwork::Get().VisibleBanners().size(), 1u);
+        EXPECT_EQ(QuadsWithTexture(t.backend.lastFrame(), "textures/logo_castle.svg").size(), 1u);
+    }
 }
 
 }  // namespace
