@@ -87,12 +87,23 @@ void GUIStartScreen::LayOut() {
     // more games. One row where they all fit; otherwise the privacy policy goes up a row
     // (above more games, or beside it on a narrow screen), so no two overlap.
     constexpr float kOneRowWidth = 4 + 146 + 4 + 48 + 4 + 48 + 146 + 4 + 124 + 4;
+    constexpr float kNarrowestWide = 116;  // the language and privacy buttons in one row of 480
     rectCurLanguageButton = rectCurLanguageLabel = GUIUtils::MakeRect(4, -52, 146, 48);
     rectMusicBtn = GUIUtils::MakeRect(154, -52, 48, 48);
     rectSoundBtn = GUIUtils::MakeRect(206, -52, 48, 48);
     float controlsTop = unitsHigh - 52;
     if (unitsWide >= kOneRowWidth) {
         rectPrivacyPolicyButton = GUIUtils::MakeRect(254, -52, 146, 48);
+        rectMoreGames = GUIUtils::MakeRect(-128, -52, 124, 48);
+    } else if (unitsWide >= kOneRowWidth - 2 * (146 - kNarrowestWide)) {
+        // Still one row, with the language and privacy buttons narrower. A second row would
+        // lie under the language and story screens' buttons, which lead here: a child tapping
+        // on at one spot would open the grown-ups' gate.
+        const float wide = (unitsWide - (kOneRowWidth - 2 * 146)) * 0.5f;
+        rectCurLanguageButton = rectCurLanguageLabel = GUIUtils::MakeRect(4, -52, wide, 48);
+        rectMusicBtn = GUIUtils::MakeRect(wide + 8, -52, 48, 48);
+        rectSoundBtn = GUIUtils::MakeRect(wide + 60, -52, 48, 48);
+        rectPrivacyPolicyButton = GUIUtils::MakeRect(wide + 108, -52, wide, 48);
         rectMoreGames = GUIUtils::MakeRect(-128, -52, 124, 48);
     } else if (unitsWide >= 254 + 4 + 124 + 4) {
         rectMoreGames = GUIUtils::MakeRect(-128, -52, 124, 48);

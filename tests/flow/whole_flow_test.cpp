@@ -150,7 +150,8 @@ private:
 // (GUI scale 1.25): the start screen's play caption (on the play button, beside its play
 // sign) and language button, the game's exit button.
 const Rect kPlayOn600x400{253.125f, 227.5f, 123.75f, 93.75f};
-const Rect kLanguageOn600x400{5, 335, 182.5f, 60};
+// One row of controls: the language button narrower than on a wider screen.
+const Rect kLanguageOn600x400{5, 335, 150, 60};
 const Rect kGameExitOn600x400{5, 5, 60, 60};
 
 // The difficulty level buttons on screen, each with the number of small cards drawn on it.

@@ -100,7 +100,7 @@ TEST(DifficultySelection, SmallCardGridsFitTheirButtonAndKeepTheTablesLayout) {
     }
 }
 
-TEST(DifficultySelection, ThePonyStandsMirroredBottomLeftAndMoreGamesSitsBottomRight) {
+TEST(DifficultySelection, ThePonyStandsMirroredBottomLeftAndMoreGamesSitsBottomRightBesideTheStorysNext) {
     MenuEngine m;
     ASSERT_TRUE(m.Load("DifficultySelection"));
     auto pony = test::QuadsWithTexture(m.Frame(), "textures/pony_1.svg");
@@ -122,7 +122,7 @@ TEST(DifficultySelection, ThePonyStandsMirroredBottomLeftAndMoreGamesSitsBottomR
         bounds.width = right - bounds.x;
         bounds.height = bottom - bounds.y;
     }
-    EXPECT_TRUE(test::RectNear(bounds, {608, 402, 186, 72}));
+    EXPECT_TRUE(test::RectNear(bounds, {506, 402, 186, 72}));
     EXPECT_NE(m.TextCommand("More games"), nullptr);
 }
 
@@ -207,7 +207,7 @@ TEST(DifficultySelection, MoreGamesGoesThroughTheParentalGate) {
     MenuEngine m;
     ASSERT_TRUE(m.Load("DifficultySelection"));
     Rect firstLevel = Plates(m).at(0);
-    m.Tap(test::Middle({608, 402, 186, 72}));
+    m.Tap(test::Middle({506, 402, 186, 72}));
     ASSERT_TRUE(ParentalGate::IsShown());
     EXPECT_EQ(ParentalGate::Instance()->Url(), WebLinks::MoreGamesLink().url);
     EXPECT_TRUE(m.backend.openedUrls().empty());
