@@ -9,7 +9,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8765
 
-.PHONY: setup build run test test-fast test-dev asan fuzz bench clean web serve-web test-web web-screenshots lighthouse-web package screenshots
+.PHONY: setup build run test test-fast test-dev asan fuzz bench clean web serve-web test-web web-screenshots lighthouse-web package screenshots child-bot
 
 setup:
 	@bash scripts/setup.sh
@@ -85,6 +85,11 @@ screenshots: setup
 	cmake --build $(SHOTS_BUILD) -j $(JOBS) --target castle-pairs pairs_tests
 	./$(SHOTS_BUILD)/pairs_tests --gtest_brief=1
 	python3 tools/screenshots/take.py $(SHOTS_BUILD)/castle-pairs $(SHOTS_BUILD)/screenshots --jobs $(JOBS)
+
+# A small child let loose on the whole game: 300 trials of ten minutes of game time each, on
+# the headless backend in fixed steps (the ordinary suite runs a few short ones).
+child-bot: build
+	bash tools/child_bot.sh $(BUILD) $(JOBS)
 
 # The Debian package, castle-pairs_VERSION_ARCH.deb in the build folder.
 package: build
