@@ -1,6 +1,7 @@
 #include "services/ParentalGate.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "audio/AudioUtils.h"
 #include "framework/Assets.h"
@@ -58,8 +59,9 @@ void DrawDialogArt(const Rect& r, const platform::Texture* tex, float s) {
     constexpr float kSide = 512, kBorder = 88;
     float b = kBorder * s * 320.f / kSide;
     b = std::min({b, r.width * 0.5f, r.height * 0.5f});
-    const float xs[4] = {r.x, r.x + b, r.xMax() - b, r.xMax()};
-    const float ys[4] = {r.y, r.y + b, r.yMax() - b, r.yMax()};
+    // The pieces meet on whole pixels: between two rounded apart, the screen showed through.
+    const float xs[4] = {std::round(r.x), std::round(r.x + b), std::round(r.xMax() - b), std::round(r.xMax())};
+    const float ys[4] = {std::round(r.y), std::round(r.y + b), std::round(r.yMax() - b), std::round(r.yMax())};
     const float t = kBorder / kSide;
     const float us[4] = {0, t, 1 - t, 1};
     const float vs[4] = {1, 1 - t, t, 0};  // GUI texture coordinates run up from the bottom
