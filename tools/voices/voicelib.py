@@ -34,7 +34,8 @@ ESPEAK_VOICE = {"EN": "en-us", "ZH": "cmn-latn-pinyin", "ZH_TW": "cmn-latn-pinyi
                 "SH": "sr", "FR": "fr-fr", "ES": "es", "PT": "pt", "PT_BR": "pt-br"}
 
 # Keys that are spoken, by prefix, and what they are.
-SPOKEN_PREFIXES = {"STR_PICTURE_": "name", "STR_PRAISE_": "praise", "STR_STORY_": "story"}
+SPOKEN_PREFIXES = {"STR_PICTURE_": "name", "STR_PRAISE_": "praise", "STR_STORY_": "story", "STR_TURN_": "turn",
+                   "STR_COUNT_": "count"}
 NAME_MAX_SECONDS = 2.0
 
 RATE = 22050       # espeak-ng's own rate: nothing is resampled
