@@ -138,9 +138,14 @@ platform::Sequence Game::LoadNextSceneAfterDelay() {
     const float lead = fadeSettings ? std::min(kDelay, fadeSettings->fadeInSec + 0.05f) : 0;
     const double wonAt = engine().time();
     co_await platform::Seconds(kDelay - lead);
+    // Held back while the round is still being celebrated; the hold is read only now, so
+    // whatever the win started may set it.
+    const double dealAt = std::max(wonAt + double(kDelay), nextRoundHeldUntil);
+    if (dealAt > wonAt + double(kDelay))
+        co_await platform::Until([dealAt, lead] { return engine().time() >= dealAt - double(lead) - 1e-6; });
     if (fade) engine().Instantiate(*fade, transform().position() + Vector3{0, 0, 1}, {0, 0, 0});
     // Measured from the win, so that the fade adds no frame to the wait.
-    if (lead > 0) co_await platform::Until([wonAt] { return engine().time() >= wonAt + double(kDelay) - 1e-6; });
+    if (lead > 0) co_await platform::Until([dealAt] { return engine().time() >= dealAt - 1e-6; });
     LoadNextScene();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -44,6 +45,11 @@ public:
     // False while the round is won or a dialog covers the game.
     virtual bool IsInteractable();
     bool IsRoundWon() const { return isRoundWon; }
+    // Something still celebrating a won round (piles counted aloud) keeps the next one back
+    // until the engine's time reaches `time`; the fade still comes just before the deal.
+    void HoldNextRoundUntil(double time) { nextRoundHeldUntil = std::max(nextRoundHeldUntil, time); }
+    // How long the voice speaking now (a picture's name) goes on.
+    float VoiceLeft() const { return SecondsOfVoiceLeft(); }
     // A dialog (instructions, help) or the loading line stands in front of the table.
     bool IsCoveredByDialog() const { return isShowingInstructionsAtStart || isShowingGameExplanation || loadingLevelProgress; }
     // Called by the game pointer with the object whose collider was tapped.
@@ -97,6 +103,7 @@ protected:
     void PlaySound(const std::shared_ptr<platform::AudioClip>& clip);
 
     bool isRoundWon = false;
+    double nextRoundHeldUntil = 0;
     bool isShowingInstructionsAtStart = false;
     bool isShowingGameExplanation = false;
     std::shared_ptr<platform::AsyncOperation> loadingLevelProgress;

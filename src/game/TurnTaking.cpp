@@ -10,6 +10,7 @@
 #include "game/Picture.h"
 #include "gui/GUIScale.h"
 #include "platform/Gui.h"
+#include "platform/Localization.h"
 #include "platform/TypeFields.h"
 
 namespace pairs {
@@ -33,6 +34,9 @@ void TurnTaking::Describe(platform::TypeBuilder<TurnTaking>& t) {
     t.Field("colorDragon", &TurnTaking::colorDragon);
     t.Field("audioYourTurn", &TurnTaking::audioYourTurn);
     t.Field("audioCount", &TurnTaking::audioCount);
+    t.Field("voiceYourTurn", &TurnTaking::voiceYourTurn);
+    t.Field("voiceCountPrefix", &TurnTaking::voiceCountPrefix);
+    t.Field("countPauseSeconds", &TurnTaking::countPauseSeconds);
     t.Field("flightSeconds", &TurnTaking::flightSeconds);
     t.PrivateField("game", &TurnTaking::game);
     t.PrivateField("audioSource", &TurnTaking::audioSource);
@@ -56,6 +60,7 @@ void TurnTaking::Start() {
 void TurnTaking::OnDestroy() {
     subscriptions.clear();
     if (game && mode == WhoPlays::Dragon) game->tapGate = nullptr;
+    if (praiseSetAside && game) game->voicePraise = praiseSetAside;
 }
 
 bool TurnTaking::IsDragonsTurn() const {
@@ -68,6 +73,8 @@ void TurnTaking::OnNewRound() {
     piles = {};
     counted = {0, 0};
     roundWon = false;
+    if (praiseSetAside && game) game->voicePraise = praiseSetAside;
+    praiseSetAside = nullptr;
 }
 
 void TurnTaking::OnPairFound(CardMemory* a, CardMemory* b) {
@@ -86,11 +93,55 @@ void TurnTaking::OnWrongPairTurnedBack() {
     if (roundWon) return;
     order.Missed();
     AudioUtils::PlaySound(audioSource.Get(), audioYourTurn);
+    // Spoken as the chime ends: the voice lowers the effects, which would swallow the chime.
+    if (auto line = VoiceLine(voiceYourTurn))
+        StartSequence(SayAfter(audioYourTurn ? std::min(0.4f, audioYourTurn->length) : 0.0f, line, roundNumber));
+}
+
+platform::Sequence TurnTaking::SayAfter(float seconds, std::shared_ptr<platform::AudioClip> clip, int round) {
+    if (seconds > 0) co_await platform::Seconds(seconds);
+    if (round != roundNumber) co_return;
+    AudioUtils::PlaySound(audioSource.Get(), clip);
+}
+
+std::shared_ptr<platform::AudioClip> TurnTaking::VoiceLine(const std::string& key) const {
+    // Asked first, so that a language without a voice stays silent without an error line.
+    if (!LocalizedVoiceover::IS_ENABLED || !LocalizedVoiceover::CurrentLanguageHasVoiceField()) return nullptr;
+    const std::string path = "voices/" + std::string(engine().localization().CurrentCode()) + "/" + key + ".ogg";
+    if (engine().ResolveAsset(path).empty()) return nullptr;
+    auto clip = engine().LoadAudio(path);
+    if (!clip || !engine().ReadClipNow(*clip)) return nullptr;
+    return clip;
 }
 
 void TurnTaking::OnRoundWon() {
     roundWon = true;
+    numbers = {};
+    for (int p = 0; p < 2; ++p)
+        if (order.Pile(p) > 0) numbers[size_t(p)] = VoiceLine(voiceCountPrefix + std::to_string(order.Pile(p)));
+    if (numbers[0] || numbers[1]) {
+        // Two voices at once are heard as neither: the counted piles are this round's praise.
+        // Set aside now, before the praise's own wait ends.
+        if (game && game->voicePraise) {
+            praiseSetAside = game->voicePraise;
+            game->voicePraise = nullptr;
+        }
+        // The next round waits for the second number (CountPiles' timing, ahead).
+        const float step = PairStep();
+        double t = engine().time() + double(flightSeconds + 0.2f);
+        const double nameEnds = engine().time() + double(game ? game->VoiceLeft() : 0);
+        for (int p = 0; p < 2; ++p) {
+            t += double(step) * order.Pile(p);
+            if (numbers[size_t(p)]) t = std::max(t, nameEnds) + double(numbers[size_t(p)]->length + countPauseSeconds);
+        }
+        if (game) game->HoldNextRoundUntil(t + 0.3);
+    }
     StartSequence(CountPiles(roundNumber));
+}
+
+float TurnTaking::PairStep() const {
+    const int total = order.Pile(0) + order.Pile(1);
+    return total > 0 ? std::min(0.25f, 1.1f / float(total)) : 0;
 }
 
 bool TurnTaking::LetsTapThrough(CardMemory*) {
@@ -102,17 +153,24 @@ bool TurnTaking::LetsTapThrough(CardMemory*) {
 
 platform::Sequence TurnTaking::CountPiles(int round) {
     // After the last pair has landed and the victory tune has begun; each pile one pair at a
-    // time, quicker for a large pile, so that both are counted before the next round.
+    // time, quicker for a large pile. A voiced language then says the pile's number, after
+    // the last picture's name: every number takes longer than a pair's hop, so only the
+    // pile's total is said, and the next round waits for the second one.
     co_await platform::Seconds(flightSeconds + 0.2f);
-    const int most = std::max(order.Pile(0), order.Pile(1));
-    const float step = most > 0 ? std::min(0.25f, 1.1f / float(order.Pile(0) + order.Pile(1))) : 0;
-    for (int p = 0; p < 2; ++p)
+    const float step = PairStep();
+    for (int p = 0; p < 2; ++p) {
         for (int i = 0; i < order.Pile(p); ++i) {
             if (round != roundNumber) co_return;
             counted[size_t(p)] = i + 1;
             AudioUtils::PlaySound(audioSource.Get(), audioCount);
             co_await platform::Seconds(step);
         }
+        if (!numbers[size_t(p)]) continue;
+        if (game && game->VoiceLeft() > 0) co_await platform::Seconds(game->VoiceLeft());
+        if (round != roundNumber) co_return;
+        AudioUtils::PlaySound(audioSource.Get(), numbers[size_t(p)]);
+        co_await platform::Seconds(numbers[size_t(p)]->length + countPauseSeconds);
+    }
 }
 
 platform::Color TurnTaking::ColorOf(int player) const {

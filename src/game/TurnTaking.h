@@ -1,8 +1,10 @@
 #pragma once
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "audio/LocalizedVoiceover.h"
 #include "framework/CheckedBehaviour.h"
 #include "game/PlayTogether.h"
 #include "platform/Audio.h"
@@ -38,10 +40,16 @@ public:
     platform::Color colorChildOne{0.25f, 0.55f, 0.95f, 1};
     platform::Color colorChildTwo{0.95f, 0.45f, 0.65f, 1};
     platform::Color colorDragon{0.3f, 0.7f, 0.3f, 1};
-    // The turn passes to the other one.
+    // The turn passes to the other one: this chime, then "your turn" spoken where the
+    // language has a voice.
     std::shared_ptr<platform::AudioClip> audioYourTurn;
-    // One pair of a pile counted.
+    // One pair of a pile counted; a voiced language then says the pile's number.
     std::shared_ptr<platform::AudioClip> audioCount;
+    // The voice lines, by key: voices/CODE/KEY.ogg, the numbers as countPrefix + N.
+    std::string voiceYourTurn = "STR_TURN_YOURS";
+    std::string voiceCountPrefix = "STR_COUNT_";
+    // Silence after a pile's number is said, before the next pile is counted.
+    float countPauseSeconds = 0.25f;
     // Seconds a found pair's picture takes to fly to its pile.
     float flightSeconds = 0.4f;
 
@@ -81,6 +89,10 @@ private:
     void OnRoundWon();
     bool LetsTapThrough(CardMemory* card);
     platform::Sequence CountPiles(int round);
+    float PairStep() const;
+    platform::Sequence SayAfter(float seconds, std::shared_ptr<platform::AudioClip> clip, int round);
+    // The current language's clip of a voice line, read now; null where there is none.
+    std::shared_ptr<platform::AudioClip> VoiceLine(const std::string& key) const;
     std::array<Seat, 2> Seats() const;
     platform::Rect PileCard(const Seat& seat, int i) const;
     platform::Color ColorOf(int player) const;
@@ -97,6 +109,10 @@ private:
     bool roundWon = false;
     int roundNumber = 0;
     std::vector<Subscription> subscriptions;
+    // The praise line, set aside while the piles are counted aloud in its place.
+    platform::Ref<LocalizedRandomVoiceover> praiseSetAside;
+    // Each pile's number as said at the end of the round, where the language has a voice.
+    std::array<std::shared_ptr<platform::AudioClip>, 2> numbers;
 };
 
 }  // namespace pairs

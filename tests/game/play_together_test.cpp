@@ -5,12 +5,14 @@
 #include <set>
 
 #include "GameScene.h"
+#include "audio/LocalizedVoiceover.h"
 #include "game/DragonPlayer.h"
 #include "game/PlayTogether.h"
 #include "game/TurnTaking.h"
 #include "gui/GuiTestSupport.h"
 #include "menus/GUIDifficultySelection.h"
 #include "menus/WhoPlaysButtons.h"
+#include "platform/Localization.h"
 
 using namespace pairs;
 using pairs::test::GameScene;
@@ -334,4 +336,110 @@ TEST(PlayTogether, ARoundInOneModeThenOneInAnotherStartsClean) {
     ASSERT_TRUE(turns);
     EXPECT_FALSE(turns->IsActive());
     EXPECT_EQ(test::Errors(), 0);
+}
+
+namespace {
+
+// A sound played in the round, with the time it started (seconds since the scene began).
+struct Heard {
+    std::string path;
+    double at;
+};
+std::vector<Heard> HeardSince(const GameScene& g, size_t from) {
+    std::vector<Heard> out;
+    auto& sounds = g.t.backend.sounds();
+    for (size_t i = from; i < sounds.size(); ++i) out.push_back({sounds[i].clipPath, double(sounds[i].presentIndex) / 60});
+    return out;
+}
+int IndexOf(const std::vector<Heard>& heard, const std::string& ending, size_t from = 0) {
+    for (size_t i = from; i < heard.size(); ++i)
+        if (heard[i].path.ends_with(ending)) return int(i);
+    return -1;
+}
+
+}  // namespace
+
+TEST(PlayTogether, InAVoicedLanguageTheTurnIsSaidAfterItsChimeAndEachPilesNumberIsSaid) {
+    // Who finds what, turn by turn (P a pair, M a miss); each miss says "your turn", and at
+    // the end each pile that has pairs says its number, the first pile first.
+    struct Case {
+        const char* lang;
+        int cards;
+        const char* script;
+        int pile0, pile1;
+    };
+    const Case cases[] = {
+        {"DE", 8, "PMPMPP", 3, 1},
+        {"JA", 8, "PPMPP", 2, 2},   // a draw: the same number twice
+        {"AR", 6, "MPPP", 0, 3},    // an empty pile says nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lang);
+        SceneOptions o = Playing(WhoPlays::TwoChildren, c.cards, c.cards / 2);
+        o.beforeStart = [code = std::string(c.lang)](GameMemory&) {
+            WhoPlaysChoice::Set(WhoPlays::TwoChildren);
+            LocalizedVoiceover::IS_ENABLED = true;
+            platform::engine().localization().SetLanguage(code);
+        };
+        Table t(o);
+        const std::string voices = std::string("voices/") + c.lang + "/";
+        const size_t start = t.g.t.backend.sounds().size();
+        int misses = 0;
+        size_t wonAt = start;  // the sounds from the last pair's on
+        for (const char* s = c.script; *s; ++s) {
+            wonAt = t.g.t.backend.sounds().size();
+            if (*s == 'M') {
+                const size_t before = t.g.t.backend.sounds().size();
+                t.Miss();
+                t.g.Run(0.6f);
+                ++misses;
+                auto heard = HeardSince(t.g, before);
+                const int chime = IndexOf(heard, "sounds/your_turn.wav");
+                const int said = IndexOf(heard, voices + "STR_TURN_YOURS.ogg");
+                ASSERT_GE(chime, 0);
+                ASSERT_GT(said, chime) << "the line follows the chime";
+                EXPECT_GT(heard[size_t(said)].at, heard[size_t(chime)].at) << "not over the chime";
+            } else {
+                t.FindPair();
+                t.g.Run(1.0f);  // the picture's name said in full
+            }
+        }
+        ASSERT_TRUE(test::GameFlags::RoundWon(*t.g.game));
+        double elapsed = 0;
+        while (t.g.Sounds("new_round") < 2 && elapsed < 8) {
+            t.g.Run(0.1f);
+            elapsed += 0.1;
+        }
+        ASSERT_EQ(t.g.Sounds("new_round"), 2) << "the next round comes";
+        auto all = HeardSince(t.g, start);
+        int turnsSaid = 0;
+        for (auto& h : all) turnsSaid += h.path.ends_with(voices + "STR_TURN_YOURS.ogg");
+        EXPECT_EQ(turnsSaid, misses);
+
+        auto end = HeardSince(t.g, wonAt);
+        EXPECT_EQ(t.g.Sounds("count"), c.cards / 2) << "each pair still ticks as it hops";
+        std::vector<std::string> numbers;
+        int lastNumber = -1;
+        for (size_t i = 0; i < end.size(); ++i) {
+            const std::string& p = end[i].path;
+            EXPECT_EQ(p.find("STR_PRAISE_"), std::string::npos) << "the counted piles are the praise: " << p;
+            if (auto at = p.find(voices + "STR_COUNT_"); at != std::string::npos) {
+                numbers.push_back(p.substr(at + voices.size()));
+                lastNumber = int(i);
+            }
+        }
+        std::vector<std::string> expected;
+        for (int pile : {c.pile0, c.pile1})
+            if (pile > 0) expected.push_back("STR_COUNT_" + std::to_string(pile) + ".ogg");
+        EXPECT_EQ(numbers, expected);
+        ASSERT_GE(lastNumber, 0);
+        auto clip = platform::engine().LoadAudio(end[size_t(lastNumber)].path.substr(end[size_t(lastNumber)].path.find("voices/")));
+        ASSERT_TRUE(clip && clip->length > 0.2f);
+        const int dealt = IndexOf(end, "sounds/new_round.wav");
+        ASSERT_GT(dealt, lastNumber);
+        EXPECT_GE(end[size_t(dealt)].at + 1e-3, end[size_t(lastNumber)].at + clip->length)
+            << "the next round waits for the last number";
+        EXPECT_TRUE(t.g.game->voicePraise) << "praise is back for a round played alone or unvoiced";
+        EXPECT_EQ(test::Errors(), 0);
+    }
 }
