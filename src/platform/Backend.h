@@ -69,6 +69,11 @@ public:
     virtual TextureInfo LoadTexture(const std::string& path) = 0;  // id -1 when it can't be read
     virtual void Present(const DrawList& frame) = 0;
     virtual bool SaveScreenshot(const std::string& pngPath) = 0;
+    // The frame last shown, superSize times as wide and as high, drawn anew at that size
+    // (pictures and text rendered for it, not the screen's pixels stretched). 1: SaveScreenshot.
+    virtual bool SaveScreenshotAt(const std::string& pngPath, int superSize) {
+        return superSize == 1 && SaveScreenshot(pngPath);
+    }
 
     // Text: size of the laid-out block (with wrapping when style.wordWrap and wrapWidth > 0),
     // padding not included.

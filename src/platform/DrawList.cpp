@@ -65,4 +65,17 @@ uint64_t DrawList::Hash() const {
     return h;
 }
 
+DrawList Magnified(const DrawList& frame, int k) {
+    DrawList out = frame;
+    const float f = float(k);
+    for (DrawCommand& c : out.commands) {
+        for (Vector2& p : c.corners) p = {p.x * f, p.y * f};
+        c.rect = {c.rect.x * f, c.rect.y * f, c.rect.width * f, c.rect.height * f};
+        c.style.fontSize *= k;
+        c.style.padding = {c.style.padding.left * k, c.style.padding.right * k, c.style.padding.top * k,
+                           c.style.padding.bottom * k};
+    }
+    return out;
+}
+
 }  // namespace platform

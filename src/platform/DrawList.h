@@ -58,4 +58,8 @@ struct DrawList {
     uint64_t Hash() const;
 };
 
+// The same frame for a screen k times as wide and as high: every corner and text box moved
+// and grown by k, font sizes and paddings too.
+DrawList Magnified(const DrawList& frame, int k);
+
 }  // namespace platform

@@ -62,6 +62,7 @@ public:
     platform::TextureInfo LoadTexture(const std::string& p) override { return inner_.LoadTexture(p); }
     void Present(const platform::DrawList& f) override { inner_.Present(f); }
     bool SaveScreenshot(const std::string& p) override { return inner_.SaveScreenshot(p); }
+    bool SaveScreenshotAt(const std::string& p, int k) override { return inner_.SaveScreenshotAt(p, k); }
     platform::Vector2 MeasureText(const std::string& t, const platform::TextStyle& s, float w) override {
         return inner_.MeasureText(t, s, w);
     }

@@ -1,10 +1,10 @@
 #include "utils/ScreenshotsMaker.h"
 
 #include <chrono>
-#include <filesystem>
 
 #include "framework/GameVersion.h"
 #include "platform/Engine.h"
+#include "platform/Files.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
 #include "platform/TypeFields.h"
@@ -40,39 +40,31 @@ void ScreenshotsMaker::Awake() {
     e.DontDestroyOnLoad(&gameObject());
 }
 
-std::string ScreenshotsMaker::Unused(const std::string& name) const {
-    auto taken = [this](const std::string& n) {
-        std::error_code ec;
-        return used.count(n) > 0 || std::filesystem::exists(n, ec);
-    };
-    if (!taken(name)) return name;
-    const std::string stem = name.substr(0, name.size() - 4);
-    for (int k = 2;; ++k) {
-        std::string n = stem + "_" + std::to_string(k) + ".png";
-        if (!taken(n)) return n;
-    }
-}
-
-void ScreenshotsMaker::Update() {
+std::string ScreenshotsMaker::TakeScreenshot(int superSize) {
     auto& e = platform::engine();
-    if (!e.input().GetKeyDown(platform::KeyCode::P)) return;
     // One reading of the clock for all six parts, so that they belong to one moment.
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     platform::Vector2 screen = e.backend().ScreenSize();
-    std::string name = Unused(FileName(e.options().dataDir.string(), e.localization().CurrentCode(), int(screen.x),
-                                       int(screen.y), local));
-    if (superSize != 1)
-        platform::Log::Warning("ScreenshotsMaker: pictures are saved at the screen's own size; superSize " +
-                               std::to_string(superSize) + " is not supported");
-    used.insert(name);
-    saved.push_back(name);
-    if (!e.backend().SaveScreenshot(name)) {
+    std::string name = FileName(platform::Files::PersistentDataPath().string(), e.localization().CurrentCode(),
+                                int(screen.x), int(screen.y), local);
+    if (superSize < 1) {
+        platform::Log::Warning("ScreenshotsMaker: superSize " + std::to_string(superSize) +
+                               " is no magnification; the picture is taken at the screen's size");
+        superSize = 1;
+    }
+    if (!e.backend().SaveScreenshotAt(name, superSize)) {
         platform::Log::Error("Screenshot could not be saved to " + name);
-        return;
+        return name;
     }
     platform::Log::Info("Screenshot saved to " + name);
+    return name;
+}
+
+void ScreenshotsMaker::Update() {
+    if (!platform::engine().input().GetKeyDown(platform::KeyCode::P)) return;
+    saved.push_back(TakeScreenshot(superSize));
 }
 
 }  // namespace pairs

@@ -1,6 +1,5 @@
 #pragma once
 #include <ctime>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -25,18 +24,16 @@ public:
                                 const std::tm& localTime);
     // The files asked for in this run, in order.
     const std::vector<std::string>& Saved() const { return saved; }
+    // What a press of P does: the screen, magnified superSize times, into the persistent folder
+    // under the name for now. Two presses in one second write the same file, the second over
+    // the first. Returns the file's name.
+    static std::string TakeScreenshot(int superSize);
 
 protected:
     void Awake() override;
     void Update() override;
 
 private:
-    // The stamp has one-second steps and no separators (1 November and 11 January of a year
-    // write the same digits), so two pictures can be given one name: a name already used in
-    // this run, or a file that exists, gets "_2", "_3", ... before its extension.
-    std::string Unused(const std::string& name) const;
-
-    std::set<std::string> used;
     std::vector<std::string> saved;
 };
 

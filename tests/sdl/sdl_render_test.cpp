@@ -211,6 +211,46 @@ TEST_F(RenderTest, LaterCommandsDrawOverEarlierOnes) {
     EXPECT_EQ(img.At(140, 140), kBlue);
 }
 
+// A screenshot three times the screen's size is the frame drawn anew at that size: pictures
+// and text rasterised for it, not the screen's pixels stretched (which would make every
+// 3 x 3 block of the picture one colour). The screen itself is left as it was.
+TEST_F(RenderTest, AMagnifiedScreenshotIsDrawnAtThatSize) {
+    WriteFile(dir / "disc.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="16" height="16">
+<circle cx="8" cy="8" r="6.3" fill="#000000"/></svg>)");
+    Texture* tex = Load("disc.svg");
+    DrawList list;
+    list.clearColor = {1, 1, 1, 1};
+    list.AddQuad({60, 20, 100, 100}, tex, {1, 1, 1, 1});
+    TextStyle st;
+    st.fontSize = 14;
+    st.padding = {4, 4, 2, 2};
+    list.AddText({180, 40, 120, 40}, "Pairs", st);
+    Image one = PresentAndShoot(list);
+    const auto big = dir / "big.png";
+    ASSERT_TRUE(backend->SaveScreenshotAt(big.string(), 3));
+    Image three = ReadPng(big);
+    ASSERT_EQ(three.width, 960);
+    ASSERT_EQ(three.height, 720);
+    EXPECT_TRUE(Near(three.At(330, 210), {0, 0, 0}, 8)) << "the disc's middle";
+    EXPECT_EQ(three.At(30, 30), kWhite);
+    int darkInText = 0;
+    for (int y = 120; y < 240; ++y)
+        for (int x = 540; x < 900; ++x) darkInText += three.At(x, y).r < 128;
+    EXPECT_GT(darkInText, 200) << "the text, three times as large";
+    int mixedBlocks = 0;
+    for (int by = 0; by < 240; ++by)
+        for (int bx = 0; bx < 320; ++bx) {
+            const uint32_t first = three.argb[size_t(by * 3) * 960 + size_t(bx * 3)];
+            bool mixed = false;
+            for (int y = 0; y < 3 && !mixed; ++y)
+                for (int x = 0; x < 3 && !mixed; ++x) mixed = three.argb[size_t(by * 3 + y) * 960 + size_t(bx * 3 + x)] != first;
+            mixedBlocks += mixed;
+        }
+    EXPECT_GT(mixedBlocks, 100) << "edges finer than the screen's pixels";
+    // The screen is drawn as before, its pictures rasterised for its own size again.
+    EXPECT_EQ(Shot().argb, one.argb) << "the screen's own picture is unchanged";
+}
+
 // A disc drawn at 200 px from a 16 px SVG: its edge follows the true circle, as it would not
 // if the 16 px picture were merely enlarged.
 TEST_F(RenderTest, SvgIsSharpAtTheSizeShown) {

@@ -6,6 +6,7 @@
 
 #include "TestEngine.h"
 #include "framework/GameVersion.h"
+#include "platform/Files.h"
 
 namespace pairs {
 namespace {
@@ -45,12 +46,29 @@ TEST(ScreenshotsMaker, OutsideScreenshotBuildsItRemovesItselfAtCreation) {
     EXPECT_TRUE(t.backend.screenshotsAsked().empty());
 }
 
-TEST(ScreenshotsMaker, InScreenshotBuildsEveryPressGetsAFileOfItsOwn) {
+// What a press does, in any build: the picture at the maker's magnification, in the
+// persistent folder, named for the second it was taken in, so that two presses within one
+// second write one file.
+TEST(ScreenshotsMaker, APictureGoesToThePersistentFolderAtItsMagnification) {
+    TestEngine t(/*dataDir*/ {}, 1280, 800);
+    const std::string folder = platform::Files::PersistentDataPath().string();
+    bool sameSecond = false;
+    for (int attempt = 0; attempt < 3 && !sameSecond; ++attempt) {
+        std::string a = ScreenshotsMaker::TakeScreenshot(3), b = ScreenshotsMaker::TakeScreenshot(3);
+        EXPECT_EQ(a.rfind(folder + "/EN_1280_800_20", 0), 0u) << a;
+        // The clock may turn to the next second between the two: then the names differ.
+        sameSecond = a == b;
+    }
+    EXPECT_TRUE(sameSecond) << "two presses in one second keep one name";
+    for (int k : t.backend.screenshotSuperSizes()) EXPECT_EQ(k, 3);
+    EXPECT_EQ(t.backend.screenshotsAsked().size(), t.backend.screenshotSuperSizes().size());
+}
+
+TEST(ScreenshotsMaker, InScreenshotBuildsEveryPressTakesAPicture) {
     if constexpr (!GameVersion::FOR_SCREENSHOTS) GTEST_SKIP() << "only screenshot builds keep it";
     TestEngine t(/*dataDir*/ {}, 1280, 800);
-    t.engine->CreateObject("shots")->AddComponent<ScreenshotsMaker>();
+    t.engine->CreateObject("shots")->AddComponent<ScreenshotsMaker>()->superSize = 2;
     t.Frames(1);
-    // Three presses within a second: three names, the later ones with a number.
     for (int i = 0; i < 3; ++i) {
         t.backend.Key(platform::KeyCode::P);
         t.Frames(1);
@@ -63,10 +81,9 @@ TEST(ScreenshotsMaker, InScreenshotBuildsEveryPressGetsAFileOfItsOwn) {
     t.Frames(1);
     const auto& asked = t.backend.screenshotsAsked();
     ASSERT_EQ(asked.size(), 4u) << "it survives a scene load, alone";
-    const std::regex name(".*/EN_1280_800_20[0-9]{5,12}(_[0-9])?\\.png");
+    const std::regex name(".*/saves/EN_1280_800_20[0-9]{5,12}\\.png");
     for (auto& a : asked) EXPECT_TRUE(std::regex_match(a, name)) << a;
-    EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()).size(), asked.size());
-    EXPECT_EQ(asked[0].rfind(t.dataDir().string(), 0), 0u);
+    for (int k : t.backend.screenshotSuperSizes()) EXPECT_EQ(k, 2) << "the first maker's magnification";
 }
 
 }  // namespace

@@ -70,8 +70,11 @@ void HeadlessBackend::Present(const DrawList& frame) {
     ++presents_;
 }
 
-bool HeadlessBackend::SaveScreenshot(const std::string& pngPath) {
+bool HeadlessBackend::SaveScreenshot(const std::string& pngPath) { return SaveScreenshotAt(pngPath, 1); }
+
+bool HeadlessBackend::SaveScreenshotAt(const std::string& pngPath, int superSize) {
     screenshots_.push_back(pngPath);
+    screenshotSuperSizes_.push_back(superSize);
     return false;  // no pixels to write
 }
 

@@ -55,6 +55,8 @@ public:
     std::vector<std::string> TextsDrawn() const;
     // Files the game asked a screenshot to be saved to (none is written).
     const std::vector<std::string>& screenshotsAsked() const { return screenshots_; }
+    // The magnification each of them was asked at.
+    const std::vector<int>& screenshotSuperSizes() const { return screenshotSuperSizes_; }
     bool openUrlFails = false;
 
     // HTTP: what a GET of exactly this address answers. An address with nothing served fails
@@ -84,6 +86,7 @@ public:
     TextureInfo LoadTexture(const std::string& path) override;
     void Present(const DrawList& frame) override;
     bool SaveScreenshot(const std::string& pngPath) override;
+    bool SaveScreenshotAt(const std::string& pngPath, int superSize) override;
     Vector2 MeasureText(const std::string& utf8, const TextStyle& style, float wrapWidth) override;
     ClipInfo LoadAudio(const std::string& path) override;
     void PlayOneShot(int source, int clip, float volume) override;
@@ -122,6 +125,7 @@ private:
     std::vector<std::pair<uint64_t, int>> shotStops_;
     std::vector<std::string> urls_;
     std::vector<std::string> screenshots_;
+    std::vector<int> screenshotSuperSizes_;
     std::vector<std::string> texturePaths_;
     std::vector<std::pair<std::string, float>> clips_;
     std::map<int, SourceState> sources_;

@@ -884,6 +884,49 @@ bool SdlBackend::SaveScreenshot(const std::string& pngPath) {
     return ok;
 }
 
+bool SdlBackend::SaveScreenshotAt(const std::string& pngPath, int superSize) {
+    if (superSize <= 1) return SaveScreenshot(pngPath);
+    FramebufferWarmed();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    const int64_t W = int64_t(w) * superSize, H = int64_t(h) * superSize;
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer_, &info);
+    // A quarter of a gigabyte of pixels at most, and what the renderer can hold as one picture.
+    const int64_t maxSide = info.max_texture_width > 0 ? std::min(info.max_texture_width, info.max_texture_height) : 16384;
+    if (!(info.flags & SDL_RENDERER_TARGETTEXTURE) || w <= 0 || h <= 0 || W > maxSide || H > maxSide ||
+        W * H > (int64_t(1) << 26)) {
+        Log::Error("Screenshot " + pngPath + " failed: " + std::to_string(superSize) + " times " + std::to_string(w) +
+                   "x" + std::to_string(h) + " is more than this renderer draws off the screen");
+        return false;
+    }
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, int(W), int(H));
+    if (!target) {
+        Log::Error("Screenshot " + pngPath + " failed: " + SDL_GetError());
+        return false;
+    }
+    SDL_Texture* before = SDL_GetRenderTarget(renderer_);
+    bool ok = SDL_SetRenderTarget(renderer_, target) == 0;
+    std::vector<uint32_t> pixels;
+    if (ok) {
+        // The draw clips to the output size, which is the target's while it is set.
+        Draw(Magnified(last_, superSize), lastTextureIds_);
+        pixels.resize(size_t(W) * size_t(H));
+        ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), int(W) * 4) == 0;
+    }
+    const std::string sdlError = ok ? "" : SDL_GetError();
+    SDL_SetRenderTarget(renderer_, before);
+    SDL_DestroyTexture(target);
+    // The pictures were rasterised for the large picture: the screen's next frame may draw them
+    // at its own size again, as after the window shrank.
+    ++shrinkSerial_;
+    ++stats_.screenshotsRedrawn;
+    if (ok) ok = sdl::WriteScreenPng(pngPath, pixels.data(), int(W), int(H), int(W) * 4);
+    if (!ok)
+        Log::Error("Screenshot " + pngPath + " failed: " + (sdlError.empty() ? std::string("it could not be written") : sdlError));
+    return ok;
+}
+
 // ---- text -------------------------------------------------------------------------
 
 Vector2 SdlBackend::MeasureText(const std::string& utf8, const TextStyle& style, float wrapWidth) {

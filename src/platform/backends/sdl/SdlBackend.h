@@ -135,6 +135,8 @@ public:
     void CaptureNextPresent();
     // The frame last shown: from its capture when it has one, else drawn again.
     bool SaveScreenshot(const std::string& pngPath) override;
+    // Drawn again into a picture of its own, off the screen, at superSize times the size.
+    bool SaveScreenshotAt(const std::string& pngPath, int superSize) override;
     // wrapWidth is the width the text itself may take: padding already taken off, as when
     // drawing a label whose rect minus padding is that wide.
     Vector2 MeasureText(const std::string& utf8, const TextStyle& style, float wrapWidth) override;
