@@ -255,12 +255,14 @@ std::optional<int> Game::Start() {
     const bool windowChosen = o.width != 0;
     // The window opens at the size the player last used.
     if (!o.width) {
-        platform::Prefs last(eo.dataDir / "prefs.json");
-        o.width = last.GetInt("window_width", 960);
-        o.height = last.GetInt("window_height", 640);
+        // Only a look: the engine's own store reports a damaged file, once.
+        const auto last = platform::Prefs::PeekInts(eo.dataDir / "prefs.json");
+        auto saved = [&](const char* key, int def) { return last.count(key) ? last.at(key) : def; };
+        o.width = saved("window_width", 960);
+        o.height = saved("window_height", 640);
         // The file may say anything; a size no window can have must not stop every later start.
         if (o.width < 320 || o.height < 240 || o.width > 16384 || o.height > 16384) {
-            if (last.HasKey("window_width") || last.HasKey("window_height"))
+            if (last.count("window_width") || last.count("window_height"))
                 platform::Log::Warning("The saved window size " + std::to_string(o.width) + "x" + std::to_string(o.height) +
                                        " is not usable; opening at 960x640");
             o.width = 960, o.height = 640;

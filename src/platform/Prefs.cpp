@@ -209,6 +209,13 @@ Prefs::Prefs(std::filesystem::path file) : file_(std::move(file)) {
     values_ = Load(file_, false);
 }
 
+std::map<std::string, int> Prefs::PeekInts(const std::filesystem::path& file) {
+    std::map<std::string, int> ints;
+    for (auto& [k, v] : Load(file, true))
+        if (auto* i = std::get_if<int>(&v)) ints[k] = *i;
+    return ints;
+}
+
 Prefs::~Prefs() {
     Flush();
     writer_.reset();

@@ -37,6 +37,10 @@ public:
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
 
+    // The whole numbers in a file, read without a word in the log and without touching the
+    // file: a look before the store itself is opened (which reports what is wrong with it).
+    static std::map<std::string, int> PeekInts(const std::filesystem::path& file);
+
     int GetInt(const std::string& key, int def = 0) const;
     std::string GetString(const std::string& key, const std::string& def = "") const;
     bool HasKey(const std::string& key) const { return values_.count(key) != 0; }

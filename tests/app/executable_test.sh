@@ -107,6 +107,11 @@ mkdir -p "$work/big"
 printf '{"window_width": 20000, "window_height": 640}\n' > "$work/big/prefs.json"
 check "a saved window size no window can have" 0 "$exe" --frames 1 --data-dir "$work/big"
 grep -q "not usable" "$work/out" && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: no word about the saved size"; }
+mkdir -p "$work/corrupt"
+printf '{"window_width": 800, "window_' > "$work/corrupt/prefs.json"
+check "a corrupt preference file" 0 "$exe" --frames 1 --data-dir "$work/corrupt"
+said=$(grep -c "is corrupt" "$work/out")
+[ "$said" = 1 ] && pass=$((pass + 1)) || { fail=$((fail + 1)); echo "FAIL: the corrupt preference file was reported $said times"; }
 mkdir -p "$work/fifo" && mkfifo "$work/fifo/prefs.json"
 check "a FIFO in place of the preference file" 0 timeout 60 "$exe" --frames 1 --data-dir "$work/fifo"
 

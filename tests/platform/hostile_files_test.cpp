@@ -281,8 +281,6 @@ TEST(HostileNumbers, HugeCardAndColumnCountsLayOutNothing) {
         ASSERT_TRUE(t.engine->FindObjectOfType<GameMemory>());
         EXPECT_GE(Errors(), 1);
     }
-    GameMemory::numCards = 6;
-    GameMemory::numColumns = 3;
 }
 
 TEST(HostileNumbers, HugeRowsAndColumnsPerPageAreCutDown) {
