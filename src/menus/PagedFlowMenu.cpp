@@ -39,6 +39,7 @@ void PagedFlowMenu::Describe(platform::TypeBuilder<PagedFlowMenu>& t) {
     t.Field("centerPageIfNotFull", &PagedFlowMenu::centerPageIfNotFull);
     t.Field("keepPagesOnScreen", &PagedFlowMenu::keepPagesOnScreen);
     t.Field("minButtonHeight", &PagedFlowMenu::minButtonHeight, CanBeZero);
+    t.Field("floorKeepsClearAtBottom", &PagedFlowMenu::floorKeepsClearAtBottom, CanBeZero);
     t.StaticField("IS_MAGNETIC", &PagedFlowMenu::IS_MAGNETIC);
     t.ProtectedField("touchScreen", &PagedFlowMenu::touchScreen);
     t.ProtectedField("audioSource", &PagedFlowMenu::audioSource);
@@ -87,7 +88,7 @@ void PagedFlowMenu::LayOut() {
     const float pageH = (baseDisplayAreaHeight + spaceBtwRows * (rows - 1)) * s;
     const float reserved = reservedOnTop + reservedByOthers;
     const float roomW = screen.x - 16 * s, roomH = screen.y - reserved - 2 * 56 * s;
-    float fit = 1;
+    float fit = 1, bottomBand = 0;
     if (keepPagesOnScreen && pageW > 0 && pageH > 0) fit = std::clamp(std::min(roomW / pageW, roomH / pageH), 0.1f, 1.f);
     // The gaps are not taken out of the display area: a page is wider than it by the gaps.
     fButtonWidth = baseDisplayAreaWidth * s * fit / columns;
@@ -101,7 +102,8 @@ void PagedFlowMenu::LayOut() {
         const float w = baseDisplayAreaWidth / columns / (baseDisplayAreaHeight / rows) * h;
         fSpaceBetweenColumns = spaceBtwColumns * s;
         fSpaceBetweenRows = spaceBtwRows * s;
-        rowsHere = std::max(1, int((roomH + fSpaceBetweenRows) / (h + fSpaceBetweenRows)));
+        if (screen.y > screen.x) bottomBand = floorKeepsClearAtBottom * s;
+        rowsHere = std::max(1, int((roomH - bottomBand + fSpaceBetweenRows) / (h + fSpaceBetweenRows)));
         columnsHere = std::max(1, int((roomW + fSpaceBetweenColumns) / (w + fSpaceBetweenColumns)));
         rows = float(rowsHere);
         columns = float(columnsHere);
@@ -119,7 +121,7 @@ void PagedFlowMenu::LayOut() {
     // A smaller page keeps its proportions, gap to its neighbours included: they stay in view
     // beside it, telling that there is more to swipe to.
     fSpaceBetweenPages = spaceBtwPages * s * fit;
-    rectPageInFocus = {(screen.x - pageWidth) * 0.5f, (reserved + screen.y) * 0.5f - pageHeight * 0.5f, pageWidth,
+    rectPageInFocus = {(screen.x - pageWidth) * 0.5f, (reserved + screen.y - bottomBand) * 0.5f - pageHeight * 0.5f, pageWidth,
                        pageHeight};
     row.LayOut(pageWidth, fSpaceBetweenPages, nPages);
     row.SetMirrored(LanguageUtils::IsCurrentLanguageRightToLeft());

@@ -47,6 +47,10 @@ public:
     // shrink below it, the page holds fewer rows and as many columns as the width takes,
     // each button keeping its shape: a finger needs some 48 units whatever the screen.
     float minButtonHeight = 0;
+    // Units at the bottom that floor-sized buttons keep clear of on an upright screen (0: none):
+    // on a tall phone the language buttons would otherwise lie over the start screen's bottom
+    // row, which they lead back to, and a finger left down would land on a link out of the game.
+    float floorKeepsClearAtBottom = 0;
 
     // The row glides to the page in focus when no finger is down.
     static bool IS_MAGNETIC;
