@@ -70,7 +70,9 @@ else
   while read -r name passwd unset envs expect status; do
     rm -rf "$work/home" "$work/pwhome" "$work/relxdg"
     mkdir -p "$work/home" "$work/pwhome"
-    run env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u "$unset" LD_PRELOAD="$wrapper" NSS_WRAPPER_PASSWD="$work/$passwd" NSS_WRAPPER_GROUP="$work/group" TMPDIR="$work/shared" $(echo "$envs" | tr , ' ') \
+    # The sanitizer build's runtime wants to be the first library; the preloaded user database
+    # comes before it here, which is harmless for this check.
+    run env -u XDG_DATA_HOME -u XDG_CACHE_HOME -u "$unset" LD_PRELOAD="$wrapper" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" NSS_WRAPPER_PASSWD="$work/$passwd" NSS_WRAPPER_GROUP="$work/group" TMPDIR="$work/shared" $(echo "$envs" | tr , ' ') \
       "$exe" --frames 1 --window 640x400 >"$work/out" 2>&1
     got=$?
     [ "$got" = "$status" ] && ok || { bad "data folder ($name): exit status $got, not $status"; sed 's/^/  | /' "$work/out"; }
