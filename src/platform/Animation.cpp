@@ -24,6 +24,7 @@ void AnimationClip::Describe(TypeBuilder<AnimationClip>& t) {
     t.Field("frameTime", &AnimationClip::frameTime);
     t.Field("keys", &AnimationClip::keys);
     t.Field("relative", &AnimationClip::relative);
+    t.Field("posesPerSecond", &AnimationClip::posesPerSecond);
 }
 
 float AnimationClip::length() const {
@@ -108,6 +109,8 @@ void Animation::Apply(const State& s, float time) {
         if (auto* sprite = gameObject().GetComponent<Sprite>()) sprite->texture = c.frames[f];
     }
     if (c.keys.empty()) return;
+    // Held between poses; the clip's end is still reached exactly.
+    if (c.posesPerSecond > 0 && time < c.length()) time = std::floor(time * c.posesPerSecond) / c.posesPerSecond;
     const auto& k = c.keys.items();
     size_t j = 0;
     while (j + 1 < k.size() && k[j + 1].time <= time) ++j;

@@ -36,6 +36,9 @@ struct AnimationClip {
     Array<AnimationKey> keys;
     // Keys move the object from where the clip found it, instead of to fixed places.
     bool relative = false;
+    // Poses this many times a second (0: every frame). A slow idle movement needs only a few
+    // new frames a second; between them the screen shows the same frame and need not be drawn.
+    float posesPerSecond = 0;
 
     float length() const;
 };

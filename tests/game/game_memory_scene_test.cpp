@@ -523,6 +523,65 @@ TEST(GameMemoryScene, TheAssistantBreathesNowAndThenFromItsFeet) {
     EXPECT_GT(movedAt.back(), movedAt.front() + 5) << "and breathes again later";
 }
 
+// An untouched game may leave the screen as it is most of the time: each new frame has a
+// reason, a new pose of the assistant's breath (a few a second) or new digits on the timer
+// (one a second), and nothing else changes on its own.
+TEST(GameMemoryScene, AnUntouchedGameMakesANewFrameOnlyForANewPoseOrNewDigits) {
+    SceneOptions o;
+    o.cards = 12, o.columns = 4, o.width = 1280, o.height = 800;
+    GameScene g(o);
+    ASSERT_TRUE(g.game);
+    ASSERT_GT(g.game->AssistantOnScreen().width, 0) << "the assistant is drawn at this size";
+    g.t.Run(3);  // the faces turn down, the timer runs
+    auto isPony = [](const platform::DrawCommand& c) {
+        return c.texture && c.texture->path.find("pony_") != std::string::npos;
+    };
+    auto isDigits = [](const platform::DrawCommand& c) {
+        return c.kind == platform::DrawCommand::Kind::Text && c.text.size() == 5 && c.text[2] == ':' &&
+               std::isdigit((unsigned char)c.text[0]) && std::isdigit((unsigned char)c.text[4]);
+    };
+    struct Parts {
+        uint64_t all, rest;
+        std::string pony, digits;
+    };
+    auto parts = [&] {
+        const platform::DrawList& f = g.t.backend.lastFrame();
+        platform::DrawList rest;
+        rest.clearColor = f.clearColor;
+        Parts p{f.Hash(), 0, {}, {}};
+        for (const auto& c : f.commands) {
+            if (isPony(c)) {
+                for (const auto& v : c.corners) p.pony += std::to_string(v.x) + "," + std::to_string(v.y) + " ";
+            } else if (isDigits(c)) {
+                p.digits = c.text;
+            } else {
+                rest.commands.push_back(c);
+            }
+        }
+        p.rest = rest.Hash();
+        return p;
+    };
+    Parts last = parts();
+    ASSERT_FALSE(last.pony.empty());
+    ASSERT_FALSE(last.digits.empty()) << "the timer shows";
+    int newFrames = 0, newPoses = 0, newDigits = 0;
+    for (int i = 0; i < 18 * 60; ++i) {  // two breaths
+        g.t.Frames(1);
+        Parts now = parts();
+        if (now.all != last.all) {
+            ++newFrames;
+            EXPECT_EQ(now.rest, last.rest) << "something else changed at " << g.t.engine->time();
+            newPoses += now.pony != last.pony;
+            newDigits += now.digits != last.digits;
+        }
+        last = now;
+    }
+    EXPECT_NEAR(newDigits, 18, 1) << "the digits change once a second";
+    EXPECT_GE(newPoses, 10) << "the breath still shows";
+    EXPECT_LE(newPoses, 2 * (3 * 6 + 1)) << "a breath of under 3 s at a few poses a second, not at every frame";
+    EXPECT_LE(newFrames, newPoses + newDigits);
+}
+
 TEST(GameMemoryScene, TheSceneOffersEveryCardPictureSizedToFitOnTheFace) {
     std::vector<std::string> listed;
     std::ifstream list(std::string(PAIRS_SOURCE_DIR) + "/tools/pictures/pictures.txt");

@@ -520,3 +520,28 @@ TEST(FlatShapes, LandOnTheQuadWhereThePictureWould) {
     EXPECT_FALSE(AppendShapeTriangles(shapes, skewed, whole, tint, out)) << "not a parallelogram";
     EXPECT_TRUE(out.empty());
 }
+
+// The loop's idle decision, frame by frame: '.' a quiet frame, 'd' one drawn, 'i' one with
+// input; the expected state after each frame, 1 for idle.
+TEST(IdlePacer, IdlesOnlyWhileNobodyTouchesAndTheScreenChangesSeldom) {
+    struct Case {
+        const char* what;
+        const char* frames;
+        const char* idle;
+    };
+    const Case cases[] = {
+        {"nothing changes", "............", "000000000111"},
+        {"every frame drawn", "dddddddddddd", "000000000000"},
+        {"every other frame drawn", "d.d.d.d.d.d.d.d.", "0000000000000000"},
+        {"a new pose every tenth frame", "d.........d.........d.........", "000000000111111111111111111111"},
+        {"six poses a second at the idle tick", "..........d.d..d.d..d.d..d", "00000000011111111111111111"},
+        {"smooth movement starting while idle", "..........ddd", "0000000001100"},
+        {"input while idle", "..........i..........", "000000000100000000001"},
+    };
+    for (const Case& c : cases) {
+        platform::sdl::IdlePacer pacer(10);
+        std::string got;
+        for (const char* f = c.frames; *f; ++f) got += pacer.AfterFrame(*f == 'i', *f == 'd') ? '1' : '0';
+        EXPECT_EQ(got, c.idle) << c.what;
+    }
+}

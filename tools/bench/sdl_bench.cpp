@@ -319,6 +319,11 @@ void BM_Sdl_IdleSecond12Cards_1280x800(benchmark::State& state) {
     GameMemory::numCards = 12;
     GameMemory::numColumns = 4;
     if (!b.backend || !b.engine->LoadScene("GameMemoryCards")) return state.SkipWithError("the game did not start");
+    // ownRate:0 poses the assistant's breath at every frame, as it was before it had a rate of its own.
+    auto* game = b.engine->FindObjectOfType<GameMemory>();
+    if (!game || !game->assistantIdle.Get()) return state.SkipWithError("no assistant");
+    if (state.range(0) == 0)
+        for (auto& clip : game->assistantIdle.Get()->clips.items()) clip.posesPerSecond = 0;
     for (int i = 0; i < 180; ++i) b.engine->Step(1.f / 60);  // the faces turn down; the timer runs
     auto cpu = [] {
         timespec t{};
@@ -337,7 +342,7 @@ void BM_Sdl_IdleSecond12Cards_1280x800(benchmark::State& state) {
     state.counters["cpuMsPerSecond"] = used / seconds;
     state.counters["framesDrawnPerSecond"] = double(b.backend->Stats().framesDrawn - drawnBefore) / seconds;
 }
-BENCHMARK(BM_Sdl_IdleSecond12Cards_1280x800)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Sdl_IdleSecond12Cards_1280x800)->Arg(0)->Arg(1)->ArgName("ownRate")->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A screenshot drawn again: the frame, its read back and the PNG, as any caller without a kept
 // frame (the screenshots build) pays for it.

@@ -45,7 +45,8 @@ namespace platform {
 namespace {
 bool gBackendAlive = false;
 
-// After this many quiet frames in a row (no events, nothing new to draw) the loop idles.
+// After this many frames in a row with no input, and at most one of them drawn, the loop idles
+// (see sdl::IdlePacer).
 constexpr int kIdleAfterFrames = 10;
 constexpr Uint64 kIdleFps = 15;
 
@@ -468,7 +469,7 @@ void SdlBackend::Run(const std::function<bool(float dt)>& frame) {
     const Uint64 frameTicks = freq / Uint64(maxFps_), idleTicks = freq / kIdleFps;
     Uint64 previous = SDL_GetPerformanceCounter(), deadline = previous;
     bool first = true;
-    int quietFrames = 0;
+    sdl::IdlePacer pacer(kIdleAfterFrames);
     while (!quit_) {
         const Uint64 start = SDL_GetPerformanceCounter();
         float dt = fixedStep_ > 0 ? fixedStep_ : first ? 1.0f / float(maxFps_) : float(double(start - previous) / double(freq));
@@ -483,8 +484,7 @@ void SdlBackend::Run(const std::function<bool(float dt)>& frame) {
         drewThisFrame_ = false;
         if (!frame(dt)) break;
         if (quit_) break;
-        quietFrames = eventsThisFrame_ == 0 && !drewThisFrame_ ? quietFrames + 1 : 0;
-        const bool idle = quietFrames >= kIdleAfterFrames;
+        const bool idle = pacer.AfterFrame(eventsThisFrame_ != 0, drewThisFrame_);
 
         // Frames keep to a schedule rather than sleeping a fixed time after each, so the
         // rate holds on average even though SDL_Delay counts whole milliseconds.

@@ -1,6 +1,7 @@
 #pragma once
 // Small pieces of the SDL backend that need no SDL: UTF-8, the line-breaking rules, SVG sizes,
 // volumes. Kept apart so that tests can check them with exact, made-up metrics.
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <future>
@@ -149,5 +150,27 @@ struct ColouredVertex {
 // parallelogram (it could not be drawn exactly), with nothing added.
 bool AppendShapeTriangles(const std::vector<FlatShape>& shapes, const float cornersXY[4][2], const float uv[4][2],
                           const uint8_t tint[4], std::vector<ColouredVertex>& out);
+
+// Whether the main loop may idle (a slow tick, asleep until input) after each frame. Idle:
+// nobody has touched for `quietFramesNeeded` frames and at most one of them was drawn, so the
+// screen changes seldom (the timer's digits, a slow idle movement at its own few poses a
+// second). Two frames drawn in a row mean something moves smoothly: back to the full rate.
+class IdlePacer {
+public:
+    explicit IdlePacer(int quietFramesNeeded) : needed_(quietFramesNeeded) {}
+    bool AfterFrame(bool hadInput, bool drew) {
+        quiet_ = hadInput ? 0 : quiet_ + 1;
+        drawn_ = ((drawn_ << 1) | (drew ? 1u : 0u)) & ((1u << needed_) - 1);
+        if (quiet_ < needed_ || (drawn_ & 3u) == 3u) idle_ = false;
+        else if (std::popcount(drawn_) <= 1) idle_ = true;
+        return idle_;
+    }
+
+private:
+    int needed_;
+    int quiet_ = 0;
+    uint32_t drawn_ = 0;  // a bit a frame, the latest lowest
+    bool idle_ = false;
+};
 
 }  // namespace platform::sdl
