@@ -470,6 +470,9 @@ void SdlBackend::Run(const std::function<bool(float dt)>& frame) {
     Uint64 previous = SDL_GetPerformanceCounter(), deadline = previous;
     bool first = true;
     sdl::IdlePacer pacer(kIdleAfterFrames);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string_view drv = driver ? driver : "";
+    const bool waitsForEvents = drv == "x11" || drv == "wayland" || drv == "windows" || drv == "cocoa";
     while (!quit_) {
         const Uint64 start = SDL_GetPerformanceCounter();
         float dt = fixedStep_ > 0 ? fixedStep_ : first ? 1.0f / float(maxFps_) : float(double(start - previous) / double(freq));
@@ -494,10 +497,22 @@ void SdlBackend::Run(const std::function<bool(float dt)>& frame) {
         if (deadline <= now) continue;
         const Uint32 ms = Uint32((deadline - now) * 1000 / freq);
         if (ms == 0) continue;
-        if (idle) {
+        if (idle && waitsForEvents) {
             // Nothing moves and nobody touches: sleep until an event or the idle tick. The
             // event stays queued for the next frame's PollEvents.
             if (SDL_WaitEventTimeout(nullptr, int(ms))) deadline = SDL_GetPerformanceCounter();
+        } else if (idle) {
+            // Where the video driver cannot wait for an event SDL would look every millisecond:
+            // look every few instead.
+            for (Uint32 left = ms; left > 0;) {
+                const Uint32 step = std::min<Uint32>(left, 8);
+                SDL_Delay(step);
+                left -= step;
+                if (SDL_PollEvent(nullptr)) {
+                    deadline = SDL_GetPerformanceCounter();
+                    break;
+                }
+            }
         } else {
             SDL_Delay(ms);
         }
