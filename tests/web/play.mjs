@@ -71,6 +71,13 @@ class GamePage {
     const box = await this.page.locator('#canvas').boundingBox();
     await this.page.touchscreen.tap(box.x + p.x, box.y + p.y);
   }
+  // A screen or dialog that has just come takes no press in its first 0.3 s (a finger still down
+  // from the screen before must not press on it): a tap on it waits them out, as a child's next
+  // tap would.
+  async tapOnNewScreen(p) {
+    await this.waitFrames(30);
+    await this.tap(p);
+  }
   async waitFrames(n) {
     const start = await this.frames();
     await this.page.waitForFunction((s) => Module.pairsDescribeFrame().frames >= s, start + n, { timeout: 10000 });
@@ -323,7 +330,7 @@ try {
 
   // ---- sound on the first tap, the sound switch kept across a reload and a new tab ----
   const soundOn = await g.waitFor('the sound switch (on)', (f) => quads(f, 'btn_sound_on')[0]);
-  await g.tap(center(soundOn));
+  await g.tapOnNewScreen(center(soundOn));
   must(await g.page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext &&
                                           Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 })
          .then(() => true, () => false), 'the audio context is running after the first tap');
@@ -341,11 +348,11 @@ try {
           .texture.includes('btn_sound_off'), 'the sound switch is still off in a new tab');
 
   // ---- play, four cards, a whole round, the next round ----
-  await g.tap(center(await g.waitFor('the play button', textItem('Play'))));
+  await g.tapOnNewScreen(center(await g.waitFor('the play button', textItem('Play'))));
   check(await throughStory(g) >= 3, 'the first play tells the story, line by line, into the difficulty screen');
   const four = await g.waitFor('the four-card button', (f) => difficultyButton(f, 4));
   await g.shot('phone-landscape-difficulty');
-  await g.tap(center(four));
+  await g.tapOnNewScreen(center(four));
   await settledTable(g, 4);
   await g.shot('phone-landscape-round');
   const flipsFrom = await g.page.evaluate(() => performance.now());
@@ -383,8 +390,8 @@ try {
   await context.setOffline(true);
   const off = new GamePage(await context.newPage(), 'offline');
   await off.open(url);
-  await off.tap(center(await off.waitFor('the play button offline', textItem('Play'))));
-  await off.tap(center(await off.waitFor('the four-card button offline', (f) => difficultyButton(f, 4))));
+  await off.tapOnNewScreen(center(await off.waitFor('the play button offline', textItem('Play'))));
+  await off.tapOnNewScreen(center(await off.waitFor('the four-card button offline', (f) => difficultyButton(f, 4))));
   await settledTable(off, 4);
   check(site.stats.bytes === bytesBefore, 'the game starts and deals with the network cut');
   await off.shot('phone-landscape-offline');
@@ -501,13 +508,13 @@ try {
   await t.open(url);
   await t.waitFor('the play button', textItem('Play'));
   await t.shot('tablet-start');
-  await t.tap(center(await t.waitFor('the play button', textItem('Play'))));
+  await t.tapOnNewScreen(center(await t.waitFor('the play button', textItem('Play'))));
   // Sound is on here: each line of the story is read from the English pack as it is spoken.
   check(await throughStory(t) >= 3, 'the tablet tells the story too');
   check(t.log.some((l) => /the voices of EN are in/.test(l)), 'the English voices were fetched');
   const unspoken = t.log.filter((l) => /Voice '.*' is not in the asset folders/.test(l));
   check(unspoken.length === 0, `every line of the story had its voice (${unspoken.join(' | ')})`);
-  await t.tap(center(await t.waitFor('the four-card button', (f) => difficultyButton(f, 4))));
+  await t.tapOnNewScreen(center(await t.waitFor('the four-card button', (f) => difficultyButton(f, 4))));
   await settledTable(t, 4);
   await t.shot('tablet-round');
   // Every script the language files use is drawn by the cut-down fonts, and shaped.
@@ -523,14 +530,14 @@ try {
   // ---- a round against the dragon, by touch ----
   await t.page.goto(url);
   await t.page.waitForFunction(() => window.Module && Module.pairsFirstFrameAt > 0, null, { timeout: 30000 });
-  await t.tap(center(await t.waitFor('the play button', textItem('Play'))));
+  await t.tapOnNewScreen(center(await t.waitFor('the play button', textItem('Play'))));
   const dragonButton = await t.waitFor('the dragon button', (f) => difficultyButton(f, 4) && quads(f, 'icons/dragon.svg')[0]);
-  await t.tap(center(dragonButton));
+  await t.tapOnNewScreen(center(dragonButton));
   await t.waitFor('the dragon button to show as chosen', (f) =>
     quads(f, 'who_plate_chosen.svg').find((p) => inside(center(dragonButton), p)));
   await t.shot('tablet-who-plays');
   // Eight cards: a child who forgets takes the first two face-down cards each turn, and misses.
-  await t.tap(center(await t.waitFor('the eight-card button', (f) => difficultyButton(f, 8))));
+  await t.tapOnNewScreen(center(await t.waitFor('the eight-card button', (f) => difficultyButton(f, 8))));
   await t.waitFor('the cards to turn face down', (f) => backs(f).length === 8, 15000);
   const size = (f, name) => Math.max(0, ...quads(f, `icons/${name}.svg`).map((q) => q.h));
   const dragonsTurn = (f) => size(f, 'dragon') > size(f, 'child');
@@ -583,7 +590,7 @@ try {
   const arMissing = (await rtl.frame()).missingGlyphs.map((c) => 'U+' + c.toString(16).toUpperCase());
   check(arMissing.length === 0, `AR: no character without a glyph on the start screen (${arMissing.join(' ')})`);
   await rtl.shot('phone-arabic-start');
-  await rtl.tap(center(arPlay));
+  await rtl.tapOnNewScreen(center(arPlay));
   // The story goes forward with the arrow that points left, on the left.
   let storyLines = 0;
   for (let taps = 0; taps < 12; ++taps) {
@@ -603,7 +610,7 @@ try {
   const arSix = difficultyButton(await rtl.frame(), 6);
   check(arSix && arFour.x > arSix.x, 'in Arabic the fewest cards come first, on the right');
   await rtl.shot('phone-arabic-difficulty');
-  await rtl.tap(center(arFour));
+  await rtl.tapOnNewScreen(center(arFour));
   await settledTable(rtl, 4);
   await rtl.shot('phone-arabic-round');
   check(rtl.errors.length === 0, `no console errors in Arabic (${rtl.errors.join(' | ')})`);
