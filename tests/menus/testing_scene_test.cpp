@@ -23,11 +23,14 @@ using test::TestEngine;
 struct TestingFixture {
     TestEngine t;
     TestingFixture() { t.backend.platform = platform::RuntimePlatform::Android; }  // no window-size screen
+    // A new scene takes no press in its first moments: a tap or drag waits them out.
     void Tap(Vector2 p) {
+        t.SettlePresses();
         t.backend.Tap(p);
         t.Frames(4);
     }
     void Drag(Vector2 from, Vector2 by) {
+        t.SettlePresses();
         t.backend.MouseDown(from);
         t.Frames(1);
         for (int i = 1; i <= 4; ++i) {
