@@ -58,6 +58,26 @@ inline FuzzEngine& Engine() {
 
 inline std::string_view Bytes(const uint8_t* data, size_t size) { return {reinterpret_cast<const char*>(data), size}; }
 
+// The folder of this process (one target, one name) for a target that works on files: in memory where there is
+// such a folder (every write is flushed to the disk), made once, removed at exit. Logging to
+// stderr is turned off with it, as the targets' bad inputs are logged by design.
+inline const std::filesystem::path& ScratchFolder(const char* name) {
+    static const auto dir = (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                       : std::filesystem::temp_directory_path()) /
+                            (std::string("castle-pairs-fuzz-") + name + "-" + std::to_string(::getpid()));
+    static const bool ready = [] {
+        platform::Log::SetStderr(false);
+        std::filesystem::create_directories(dir);
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        });
+        return true;
+    }();
+    (void)ready;
+    return dir;
+}
+
 // A broken promise: libFuzzer reports the abort as a crash, with the input.
 #define FUZZ_CHECK(cond)                                                        \
     do {                                                                        \

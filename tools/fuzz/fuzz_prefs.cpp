@@ -9,21 +9,8 @@
 #include "platform/Prefs.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // In memory where there is such a folder: every write is flushed to the disk.
-    static const auto dir = (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                       : std::filesystem::temp_directory_path()) /
-                            ("castle-pairs-fuzz-prefs-" + std::to_string(::getpid()));
+    static const auto& dir = pairs::fuzz::ScratchFolder("prefs");
     static const auto file = dir / "prefs.json";
-    static bool ready = [] {
-        platform::Log::SetStderr(false);
-        std::filesystem::create_directories(dir);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        });
-        return true;
-    }();
-    (void)ready;
     platform::Log::ClearCapture();
     auto bytes = pairs::fuzz::Bytes(data, size);
     // The first line, if any, is also stored as a key with the rest as its text.

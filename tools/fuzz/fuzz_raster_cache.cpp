@@ -12,19 +12,7 @@
 #include "platform/backends/sdl/SdlRasterCache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const auto dir = (std::filesystem::is_directory("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                       : std::filesystem::temp_directory_path()) /
-                            ("castle-pairs-fuzz-rasters-" + std::to_string(::getpid()));
-    static bool ready = [] {
-        platform::Log::SetStderr(false);
-        std::filesystem::create_directories(dir);
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(dir, ec);
-        });
-        return true;
-    }();
-    (void)ready;
+    static const auto& dir = pairs::fuzz::ScratchFolder("rasters");
     platform::Log::ClearCapture();
     uint64_t hash = 0;
     int32_t width = 1, height = 1;
