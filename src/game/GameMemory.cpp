@@ -5,6 +5,7 @@
 
 #include "audio/AudioUtils.h"
 #include "audio/LocalizedVoiceover.h"
+#include "game/PictureThemes.h"
 #include "platform/Localization.h"
 #include "framework/Assets.h"
 #include "game/CardMemory.h"
@@ -42,6 +43,7 @@ void GameMemory::Describe(platform::TypeBuilder<GameMemory>& t) {
     t.Field("audioWrongPair", &GameMemory::audioWrongPair);
     t.Field("voicePraise", &GameMemory::voicePraise, CanBeNull);
     t.Field("prefabsPictures", &GameMemory::prefabsPictures);
+    t.Field("useChosenTheme", &GameMemory::useChosenTheme);
     t.Field("texAssistants", &GameMemory::texAssistants);
     t.Field("assistantIdle", &GameMemory::assistantIdle, CanBeNull);
     t.PrivateField("numRows", &GameMemory::numRows);
@@ -59,7 +61,13 @@ PLATFORM_REGISTER_COMPONENT(GameMemory);
 void GameMemory::OnAwake() {
     Game::OnAwake();
     if (numCards % 2 != 0) Log::Error("Num cards must be even for memory game!");
-    int numPictures = prefabsPictures.Length();
+    if (useChosenTheme) {
+        dealtPictures = PictureThemes::Deal(prefabsPictures, PictureThemes::Chosen());
+    } else {
+        dealtPictures.clear();
+        for (int i = 0; i < prefabsPictures.Length(); ++i) dealtPictures.push_back(i);
+    }
+    int numPictures = int(dealtPictures.size());
     if (numCards > 2 * numPictures) {
         Log::Info("There can only be twice as many cards in Memory game as there are pictures! "
                   "Number of cards was reduced accordingly");
@@ -235,10 +243,10 @@ void GameMemory::ClearAllCards() {
 
 std::vector<int> GameMemory::GenerateParticipatingSpritesIndices() {
     std::vector<int> indices;
-    int numPictures = prefabsPictures.Length();
+    int numPictures = int(dealtPictures.size());
     size_t wanted = size_t(std::max(0, std::min(numCards / 2, numPictures)));
     while (indices.size() < wanted) {
-        int i = engine().RandomRange(0, numPictures);
+        int i = dealtPictures[size_t(engine().RandomRange(0, numPictures))];
         if (std::find(indices.begin(), indices.end(), i) == indices.end()) indices.push_back(i);
     }
     return indices;

@@ -46,6 +46,10 @@ public:
     std::shared_ptr<platform::AudioClip> audioFlipCard;
     std::shared_ptr<platform::AudioClip> audioWrongPair;
     platform::Array<platform::Ref<Picture>> prefabsPictures;
+    // Deal only the pictures of the theme the child chose (PictureThemes); off, every picture.
+    bool useChosenTheme = false;
+    // The indices into prefabsPictures that this scene deals from.
+    const std::vector<int>& DealtPictures() const { return dealtPictures; }
     platform::Array<std::shared_ptr<platform::Texture>> texAssistants;
     // The assistant's idle movement: the clips of this player move its object, and the picture
     // is drawn with that object's pose, its feet staying put. Its position is in fractions of
@@ -126,6 +130,7 @@ private:
     int layoutColumns = 0, layoutRows = 0;
     TablePlace layoutPlace = TablePlace::Field;
     platform::Array<platform::Ref<CardMemory>> cards;
+    std::vector<int> dealtPictures;
     platform::Ref<CardMemory> firstOpenedCard;
     float horizStep = 0, vertStep = 0;
     float cardsScale = 1;

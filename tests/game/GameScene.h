@@ -46,6 +46,8 @@ struct SceneOptions {
     std::filesystem::path extraAssets;
     // Runs after the scene is created and before its first frame.
     std::function<void(GameMemory&)> beforeStart;
+    // Runs before the scene loads (a choice kept in the preferences, say).
+    std::function<void(platform::Engine&)> beforeLoad;
 };
 
 class GameScene {
@@ -55,6 +57,7 @@ public:
         // The level is chosen as the difficulty screen does, in the game's class-wide fields.
         GameMemory::numCards = o.cards;
         GameMemory::numColumns = o.columns;
+        if (o.beforeLoad) o.beforeLoad(*t.engine);
         loaded = t.engine->LoadScene(o.scene);
         game = t.engine->FindObjectOfType<GameMemory>();
         if (game && o.beforeStart) o.beforeStart(*game);

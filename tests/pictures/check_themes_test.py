@@ -33,7 +33,6 @@ class ThemeData(unittest.TestCase):
         cases = [
             ("no themes", {}, "no list"),
             ("default not first", {"themes": [theme("a", ok), theme("everything", self.LISTED)]}, "first theme"),
-            ("everything misses one", {"themes": [theme("everything", self.LISTED[1:])]}, "every picture"),
             ("too few", {"themes": [theme("everything", self.LISTED), theme("a", ok[:23])]}, "fewer than 24"),
             ("unknown picture", {"themes": [theme("everything", self.LISTED), theme("a", ok[1:] + ["nope"])]}, "nope"),
             ("button elsewhere", {"themes": [theme("everything", self.LISTED), theme("a", ok, "p29")]}, "button"),

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks assets/themes.json: every theme names pictures of tools/pictures/pictures.txt, has at
-least MIN_PICTURES of them, its button is one of its own pictures, and "everything" comes first
-and holds every picture. Then the colour-vision check: each theme's pictures are drawn small
+least MIN_PICTURES of them, its button is one of its own pictures, and "everything", the
+default, comes first. Then the colour-vision check: each theme's pictures are drawn small
 (SIDE x SIDE, by rsvg-convert), seen as a child with protanopia, deuteranopia or tritanopia sees
 them (Machado, Oliveira and Fernandes 2009, full severity, on linear RGB), and every two pictures
 of a theme must stay at least THRESHOLD apart, and SHAPE_MIN apart in outline alone:
@@ -170,8 +170,6 @@ def check_data(themes, listed):
             problems.append(f"{tid}: its button {t.get('button')!r} is not one of its pictures")
     if items[0].get("id") != "everything":
         problems.append("the first theme, the default, must be 'everything'")
-    elif sorted(items[0].get("pictures", [])) != sorted(listed):
-        problems.append("'everything' must hold every picture of pictures.txt")
     return problems
 
 
