@@ -10,6 +10,7 @@
 #include "gui/GUIUtils.h"
 #include "gui/Popup.h"
 #include "input/TouchScreen.h"
+#include "menus/ThemeMenu.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/Log.h"
@@ -151,6 +152,7 @@ void PagedFlowMenu::OnDisable() {
 }
 
 void PagedFlowMenu::Update() {
+    if (ThemeMenu::IsOpen()) return;  // the themes over the page take the keys
     if (IS_MAGNETIC || onTouchScreen) row.Glide(engine().deltaTime(), fListMagnetSpeed);
     if (engine().input().GetKeyDown(platform::KeyCode::Escape)) OnClosePressed();
 }
@@ -164,7 +166,7 @@ void PagedFlowMenu::OnGUI() {
         Popup::Draw(sPopupMessage, audioSource.Get(), [this] { sPopupMessage.clear(); });
         return;
     }
-    if (platform::GUI::IsModalOpen()) return;
+    if (platform::GUI::IsModalOpen() || ThemeMenu::IsOpen()) return;
     // A load that could not start (its error is in the log) leaves the menu usable
     // instead of showing the loading line for ever.
     if (loadingLevelProgress && loadingLevelProgress->failed) loadingLevelProgress.reset();

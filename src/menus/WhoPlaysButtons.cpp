@@ -4,7 +4,9 @@
 #include "gui/GUIScale.h"
 #include "gui/GUIUtils.h"
 #include "input/TouchScreen.h"
+#include "game/PictureThemes.h"
 #include "menus/GUIDifficultySelection.h"
+#include "menus/ThemeMenu.h"
 #include "platform/Engine.h"
 #include "platform/Gui.h"
 #include "platform/TypeFields.h"
@@ -72,7 +74,7 @@ void WhoPlaysButtons::OnGUI() {
     if (!isLaidOut || !menu) return;
     if (Assets* a = Assets::Instance()) GUI::SetSkin(a->guiSkin());
     // Gone with the menu's own controls: behind a dialog, and once a level is loading.
-    if (GUI::IsModalOpen() || menu->LoadingLevelProgress()) return;
+    if (GUI::IsModalOpen() || menu->LoadingLevelProgress() || ThemeMenu::IsOpen()) return;
     const WhoPlays chosen = WhoPlaysChoice::Get();
     for (WhoPlays who : {WhoPlays::Alone, WhoPlays::TwoChildren, WhoPlays::Dragon}) {
         const Rect r = ButtonRect(who);
@@ -93,6 +95,23 @@ void WhoPlaysButtons::OnGUI() {
             WhoPlaysChoice::Set(who);
         }
     }
+    // The fourth place: the chosen theme's picture, which opens the themes.
+    if (ThemeMenu* themes = FindThemeMenu()) {
+        const Rect r = FreeSlot();
+        GUI::DrawTexture(r, texPlate.get());
+        const float m = r.width * 0.14f;
+        GUI::DrawTexture({r.x + m, r.y + m, r.width - 2 * m, r.height - 2 * m},
+                         ThemeMenu::ButtonPicture(PictureThemes::Chosen()).get());
+        if (GUIUtils::DrawInvisibleButton(r) && !(touchScreen && touchScreen->bIsDragging)) {
+            GUIUtils::PlayButtonSound(audioSource.Get());
+            themes->Open();
+        }
+    }
+}
+
+ThemeMenu* WhoPlaysButtons::FindThemeMenu() const {
+    auto found = platform::engine().FindObjectsOfType(platform::TypeOf<ThemeMenu>(), true);
+    return found.empty() ? nullptr : static_cast<ThemeMenu*>(found[0]);
 }
 
 }  // namespace pairs

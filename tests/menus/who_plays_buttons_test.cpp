@@ -49,8 +49,8 @@ TEST(WhoPlaysButtons, ThreeLargeButtonsAndRoomForAFourthClearOfEveryControlOnEve
                 for (const Rect& o : others) EXPECT_FALSE(mine[i].Overlaps(o));
                 for (size_t j = 0; j < i; ++j) EXPECT_FALSE(mine[i].Overlaps(mine[j]));
             }
-            // The three are drawn, the fourth place is empty.
-            EXPECT_EQ(m.Quads("textures/who_plate.svg") + m.Quads("textures/who_plate_chosen.svg"), 3u);
+            // The three are drawn, and the themes' button in the fourth place.
+            EXPECT_EQ(m.Quads("textures/who_plate.svg") + m.Quads("textures/who_plate_chosen.svg"), 4u);
         }
 }
 
