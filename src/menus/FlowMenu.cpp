@@ -31,6 +31,7 @@ void FlowMenu::Describe(platform::TypeBuilder<FlowMenu>& t) {
     t.Field("buttonHeight", &FlowMenu::buttonHeight);
     t.Field("spaceBtwButtons", &FlowMenu::spaceBtwButtons, CanBeZero);
     t.Field("reservedOnTop", &FlowMenu::reservedOnTop, CanBeZero);
+    t.Field("keepButtonsOnScreen", &FlowMenu::keepButtonsOnScreen);
     t.StaticField("IS_MAGNETIC", &FlowMenu::IS_MAGNETIC);
     t.ProtectedField("touchScreen", &FlowMenu::touchScreen);
     t.ProtectedField("audioSource", &FlowMenu::audioSource);
@@ -42,19 +43,42 @@ std::string FlowMenu::ButtonInFocusPrefKey() { return engine().activeSceneName()
 void FlowMenu::Start() {
     // On a touch screen the row glides into place rather than stopping where a finger let go.
     onTouchScreen = engine().backend().HasTouchScreen();
+    LayOut();
+    FocusOnButton(engine().prefs().GetInt(ButtonInFocusPrefKey(), 0));
+}
+
+void FlowMenu::OnScreenSizeChanged() {
+    // Also while the menu is hidden, so that it is right when it is shown again; the same
+    // button stays in focus, at rest in the middle.
+    if (!row.laidOut()) return;
+    const int inFocus = row.inFocus();
+    LayOut();
+    FocusOnButton(inFocus);
+}
+
+void FlowMenu::LayOut() {
     const float s = GUIScale::Scale();
-    const platform::Vector2 screen = engine().backend().ScreenSize();
+    const platform::Vector2 screen = engine().screenSize();
     rectExitBtn = GUIUtils::MakeRect(0, 0, 48, 48);
     fButtonWidth = buttonWidth * s;
     fButtonHeight = buttonHeight * s;
     fSpaceBtwButtons = spaceBtwButtons * s;
     fDotSize = 24 * s;
+    if (keepButtonsOnScreen && fButtonWidth > 0 && fButtonHeight > 0) {
+        constexpr float kNeighbourInSight = 0.25f;  // of a button, each side
+        const float roomW = (screen.x - 2 * fSpaceBtwButtons) / (1 + 2 * kNeighbourInSight);
+        const float roomH = screen.y - reservedOnTop - 2 * 56 * s;  // the close button's band, the dots'
+        float fit = std::min(roomW / fButtonWidth, roomH / fButtonHeight);
+        if (screen.x >= screen.y) fit = std::min(fit, 1.f);
+        fit = std::max(fit, 0.1f);
+        fButtonWidth *= fit;
+        fButtonHeight *= fit;
+    }
     nButtons = GetNumButtons();
     rectButtonInFocus = {(screen.x - fButtonWidth) * 0.5f, (reservedOnTop + screen.y) * 0.5f - fButtonHeight * 0.5f,
                          fButtonWidth, fButtonHeight};
     row.LayOut(fButtonWidth, fSpaceBtwButtons, nButtons);
     row.SetMirrored(LanguageUtils::IsCurrentLanguageRightToLeft());
-    FocusOnButton(engine().prefs().GetInt(ButtonInFocusPrefKey(), 0));
 }
 
 void FlowMenu::FocusOnButton(int nButton) { row.Focus(nButton); }

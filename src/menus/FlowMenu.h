@@ -30,6 +30,10 @@ public:
     float spaceBtwButtons = 8;
     // Screen pixels (not scaled) at the top that the row is centred below.
     float reservedOnTop = 0;
+    // Buttons that keep their shape but are sized to the screen: clear of the close button's
+    // band and the dots, with a quarter of each neighbour in sight, and on an upright screen
+    // grown to fill its width (there the scale comes from the width and the height has room).
+    bool keepButtonsOnScreen = false;
 
     // The row glides to the button in focus when no finger is down.
     static bool IS_MAGNETIC;
@@ -49,6 +53,7 @@ public:
 
 protected:
     void Start() override;
+    void OnScreenSizeChanged() override;
     void OnEnable() override;
     void OnDisable() override;
     virtual int GetNumButtons() = 0;
@@ -73,6 +78,7 @@ protected:
     bool onTouchScreen = false;  // glides as a magnetic row does
 
 private:
+    void LayOut();
     void DrawButtons();
 };
 

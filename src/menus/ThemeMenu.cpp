@@ -37,8 +37,21 @@ std::shared_ptr<platform::Texture> ThemeMenu::ButtonPicture(const std::string& t
     return engine().LoadTexture("textures/pictures/" + t->button + ".svg");
 }
 
+void ThemeMenu::Start() {
+    FlowMenu::Start();
+    FocusOnChosen();
+}
+
+void ThemeMenu::FocusOnChosen() {
+    const auto& all = PictureThemes::All();
+    for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].id == PictureThemes::Chosen()) FocusOnButton(int(i));
+}
+
 void ThemeMenu::Open() {
     isOpen = true;
+    // The first time, the set-up before the first frame does this.
+    if (row.laidOut()) FocusOnChosen();
     gameObject().SetActive(true);
 }
 

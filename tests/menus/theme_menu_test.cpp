@@ -10,6 +10,7 @@
 #include "game/CardMemory.h"
 #include "game/Picture.h"
 #include "game/PictureThemes.h"
+#include "gui/GUIScale.h"
 #include "menus/GUIDifficultySelection.h"
 #include "menus/WhoPlaysButtons.h"
 
@@ -69,6 +70,89 @@ TEST(ThemeMenu, TheFourthButtonShowsTheChosenThemeAndOpensTheThemesOverTheLevels
         EXPECT_LE(focus.xMax(), screen.x);
         EXPECT_LE(focus.yMax(), screen.y);
     }
+}
+
+// Where the themes sit on every screen shape, whether the menu starts there or the screen turns
+// into it while the menu is open or after it was open once (hidden, it still follows).
+TEST(ThemeMenu, TheButtonsFitEveryScreenAndFollowItWhenItTurns) {
+    struct Size {
+        int w, h;
+    };
+    enum class Turn { None, WhileOpen, WhileClosed };
+    for (Size s : {Size{1280, 800}, Size{800, 480}, Size{480, 320}, Size{844, 390}, Size{390, 844}, Size{768, 1024}}) {
+        Rect fresh;
+        for (Turn turn : {Turn::None, Turn::WhileOpen, Turn::WhileClosed}) {
+            SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h) + " turn " + std::to_string(int(turn)));
+            MenuEngine m(turn == Turn::None ? s.w : s.h, turn == Turn::None ? s.h : s.w);
+            ASSERT_TRUE(m.Load("DifficultySelection"));
+            m.Frames(1);
+            ThemeMenu* menu = OpenAt(m, "food");
+            ASSERT_TRUE(menu);
+            if (turn == Turn::WhileClosed) {
+                m.backend.Key(platform::KeyCode::Escape);
+                m.Frames(2);
+                ASSERT_FALSE(ThemeMenu::IsOpen());
+            }
+            if (turn != Turn::None) m.backend.SetScreenSize(s.w, s.h);
+            m.Frames(2);
+            if (turn == Turn::WhileClosed) {
+                ASSERT_EQ(OpenAt(m, "food"), menu);
+            }
+
+            const Rect r = menu->RectButtonInFocus();
+            if (turn == Turn::None) {
+                fresh = r;
+                const float scale = GUIScale::Scale();
+                const float gap = menu->ButtonStep() - r.width;
+                EXPECT_NEAR(r.width, r.height, 0.01f) << "square, as the pictures";
+                EXPECT_NEAR(r.x + r.width * 0.5f, s.w * 0.5f, 0.01f);
+                EXPECT_GE(r.y, menu->RectExitBtn().yMax()) << "below the close button";
+                EXPECT_LE(r.yMax(), s.h - 32 * scale) << "above the dots";
+                EXPECT_GE(s.w - (r.xMax() + gap), 0.25f * r.width - 0.01f) << "a part of each neighbour in sight";
+                if (s.h > s.w) {
+                    EXPECT_GE(r.width, 0.5f * s.w) << "upright, the buttons take the width";
+                }
+            } else {
+                EXPECT_NEAR(r.x, fresh.x, 0.01f);
+                EXPECT_NEAR(r.y, fresh.y, 0.01f);
+                EXPECT_NEAR(r.width, fresh.width, 0.01f);
+                EXPECT_NEAR(r.height, fresh.height, 0.01f);
+            }
+            EXPECT_EQ(menu->ButtonInFocus(), IndexOf("food")) << "the same theme in the middle";
+            EXPECT_EQ(menu->ListOffset(), menu->ListOptimalOffset()) << "at rest";
+            for (const char* shown : {"animals", "food", "vehicles"}) {
+                auto quads = test::QuadsWithTexture(m.Frame(), Picture(shown));
+                ASSERT_EQ(quads.size(), 1u) << shown;
+                if (std::string(shown) == "food") {
+                    EXPECT_TRUE(test::Inside(quads[0]->rect, r));
+                }
+            }
+            // A press lands on what is drawn.
+            m.Tap(test::Middle(r));
+            EXPECT_EQ(PictureThemes::Chosen(), "food");
+            EXPECT_FALSE(ThemeMenu::IsOpen());
+        }
+    }
+}
+
+TEST(ThemeMenu, ItOpensWithTheChosenThemeInTheMiddle) {
+    MenuEngine m(1280, 800);
+    ASSERT_TRUE(m.Load("DifficultySelection"));
+    PictureThemes::Choose("toys");
+    m.Frames(1);
+    auto* row = m.Find<WhoPlaysButtons>();
+    m.Tap(test::Middle(row->FreeSlot()));
+    auto* menu = m.Find<ThemeMenu>();
+    ASSERT_TRUE(menu && ThemeMenu::IsOpen());
+    EXPECT_EQ(menu->ButtonInFocus(), IndexOf("toys"));
+    // Its neighbour, pressed where it peeks in, is chosen without coming to the middle first.
+    const Rect focus = menu->RectButtonInFocus();
+    m.Tap({focus.xMax() + menu->ButtonStep() - focus.width + focus.width * 0.1f, focus.y + focus.height * 0.5f});
+    EXPECT_EQ(PictureThemes::Chosen(), "home");
+    ASSERT_FALSE(ThemeMenu::IsOpen());
+    m.Tap(test::Middle(row->FreeSlot()));
+    ASSERT_TRUE(ThemeMenu::IsOpen());
+    EXPECT_EQ(menu->ButtonInFocus(), IndexOf("home"));
 }
 
 TEST(ThemeMenu, AChosenThemeIsKeptAndItsRoundDealsOnlyItsPictures) {
