@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "SdlTestSupport.h"
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/MixerVolume.h"
 #include "platform/backends/sdl/SdlAudio.h"
 
 using namespace platform;

@@ -5,7 +5,7 @@
 
 #include "SdlTestSupport.h"
 #include "platform/backends/sdl/SdlBidi.h"
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/Utf8.h"
 #include "platform/backends/sdl/SdlText.h"
 
 using namespace platform::sdl;

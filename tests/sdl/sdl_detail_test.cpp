@@ -11,7 +11,15 @@
 #include <vector>
 
 #include "SdlTestSupport.h"
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/Utf8.h"
+#include "platform/backends/sdl/TextRules.h"
+#include "platform/backends/sdl/SvgSize.h"
+#include "platform/backends/sdl/DisplayModes.h"
+#include "platform/backends/sdl/MixerVolume.h"
+#include "platform/backends/sdl/ScreenPng.h"
+#include "platform/backends/sdl/RasterClipping.h"
+#include "platform/backends/sdl/FlatShapes.h"
+#include "platform/backends/sdl/IdlePacer.h"
 
 #include <zlib.h>
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/MixerVolume.h"
 
 namespace {
 

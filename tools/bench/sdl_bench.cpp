@@ -28,7 +28,7 @@
 #include "platform/Engine.h"
 #include "platform/Log.h"
 #include "platform/backends/sdl/SdlBackend.h"
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/ScreenPng.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/backends/sdl/SdlBidi.h"
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/Utf8.h"
 #include "platform/backends/sdl/SdlText.h"
 
 namespace {

@@ -15,7 +15,7 @@
 
 #include "platform/AudioFiles.h"
 #include "platform/Log.h"
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/MixerVolume.h"
 
 namespace platform::sdl {
 namespace {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/ScreenPng.h"
+#include "platform/backends/sdl/RasterClipping.h"
+#include "platform/backends/sdl/FlatShapes.h"
 
 struct SDL_Window;
 struct SDL_Renderer;

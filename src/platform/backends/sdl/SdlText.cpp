@@ -7,7 +7,8 @@
 
 #include "platform/Log.h"
 #include "platform/backends/sdl/SdlBidi.h"
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/Utf8.h"
+#include "platform/backends/sdl/TextRules.h"
 
 namespace platform::sdl {
 namespace {

@@ -14,7 +14,8 @@
 #include <cstring>
 
 #include "platform/Log.h"
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/SvgSize.h"
+#include "platform/backends/sdl/FlatShapes.h"
 #include "platform/backends/sdl/SdlWorkers.h"
 
 namespace platform::sdl {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
-#include "platform/backends/sdl/SdlDetail.h"
+#include "platform/backends/sdl/FlatShapes.h"
 #include "platform/backends/sdl/SdlRasterCache.h"
 
 namespace platform::sdl {
