@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -128,6 +129,20 @@ inline ::testing::AssertionResult ShowsItsSide(const CardMemory* c) {
     if (front == open && back == !open && pic == open) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "open " << open << ": front " << front << ", back " << back << ", picture " << pic;
 }
+
+// Every picture of the round sits on exactly two cards.
+inline void ExpectDealtInPairs(const GameScene& g) {
+    std::map<int, int> perPicture;
+    for (auto* c : g.Cards()) ++perPicture[c->PictureIndex()];
+    EXPECT_EQ(perPicture.size(), g.Cards().size() / 2);
+    for (auto& [index, n] : perPicture) {
+        EXPECT_GE(index, 0);
+        EXPECT_EQ(n, 2) << "picture " << index;
+    }
+}
+
+// Past the faces shown at the start of the first round.
+inline void SkipFaceUp(GameScene& g) { g.Run(2.1f); }
 
 // A copy of the real scene with only the first `keepPictures` picture templates, in an
 // asset folder of its own (searched before the test data).
