@@ -1,3 +1,5 @@
+// The start screen: the logo and the play button, the language, sound and music switches, the
+// story, the privacy policy, more games and exit, laid out for any screen shape.
 #include "menus/GUIStartScreen.h"
 
 #include <algorithm>
@@ -14,8 +16,6 @@
 #include "localization/LanguageUtils.h"
 #include "menus/StoryCutscene.h"
 #include "platform/Gui.h"
-#include "platform/PerRun.h"
-#include "platform/Prefs.h"
 #include "services/UserSatisfactionSurvey.h"
 #include "services/WebLinks.h"
 #include "utils/PrefsBackup.h"
@@ -24,9 +24,6 @@
 namespace pairs {
 
 using platform::Rect;
-
-bool GUIStartScreen::hasAlreadySetResolution = platform::PerRunStart(hasAlreadySetResolution, false);
-bool GUIStartScreen::hasImportedPrefs = platform::PerRunStart(hasImportedPrefs, false);
 
 void GUIStartScreen::Describe(platform::TypeBuilder<GUIStartScreen>& t) {
     t.Base<CheckedBehaviour>();
@@ -38,44 +35,12 @@ void GUIStartScreen::Describe(platform::TypeBuilder<GUIStartScreen>& t) {
 PLATFORM_REGISTER_COMPONENT(GUIStartScreen);
 
 namespace {
-bool IsDesktop() {
-    auto p = platform::engine().backend().Platform();
-    return p == platform::RuntimePlatform::LinuxPlayer || p == platform::RuntimePlatform::WindowsPlayer ||
-           p == platform::RuntimePlatform::OSXPlayer;
-}
 bool IsIOS() { return platform::engine().backend().Platform() == platform::RuntimePlatform::IPhonePlayer; }
 // A page cannot close its tab: in the browser, as on iOS, there is no exit button.
 bool CanQuit() { return !IsIOS() && platform::engine().backend().Platform() != platform::RuntimePlatform::WebGLPlayer; }
 }  // namespace
 
 void GUIStartScreen::StartLoading(const char* scene) { loadingLevelProgress = platform::engine().LoadSceneAsync(scene); }
-
-void GUIStartScreen::Awake() {
-    // The base's initialisation is not run here: other components may still run it.
-    audioSource = GetComponent<platform::AudioSource>();
-
-    GUIScale::Reset();
-    Popup::Reset();
-    GUIUtils::AdjustFontSizesToGUIScale();
-
-    if (!hasImportedPrefs) {
-        hasImportedPrefs = true;
-        PrefsBackup::ImportPrefs();
-    }
-
-    auto& prefs = platform::engine().prefs();
-    if (prefs.GetInt("has_set_language", 0) == 0) {
-        prefs.SetInt("has_set_language", 1);  // before the decision: this can happen once, ever
-        if (!LanguageUtils::IsCurrentLanguageSafelySupported()) {
-            StartLoading("LanguageSetup");
-            return;
-        }
-    }
-    if (IsDesktop() && !hasAlreadySetResolution) {
-        hasAlreadySetResolution = true;
-        StartLoading("ResolutionSetup");
-    }
-}
 
 void GUIStartScreen::LayOut() {
     const float s = GUIScale::Scale();
