@@ -191,7 +191,12 @@ TEST_P(StoryMixTest, TheStoryIsHeardOverTheMusic) {
     ASSERT_TRUE(engine->LoadScene("StartScreen"));
     Play(1.0);
     ASSERT_TRUE(engine->LoadScene("Story"));
-    Play(3.5);  // the first line is 3 to 5 s long; the measure is of what is heard of it
+    // On a loaded machine the story's first frames come late and its line starts later in real
+    // time: wait for it to sound (the measure is of the line, not of how soon it came), then
+    // listen to 3.5 s of it (the first line is 3 to 5 s long, with pauses between words).
+    for (int frame = 0; frame < 600 && backend->mixer().VoiceChannels().empty(); ++frame) Play(1.0 / 60);
+    ASSERT_FALSE(backend->mixer().VoiceChannels().empty()) << "the first line never started";
+    Play(3.5);
     Levels l = Measure(tap.Take());
     Report((std::string("story line 1 in ") + GetParam()).c_str(), l);
     EXPECT_GT(l.voiceSeconds, 2.0) << "the voice was heard";
