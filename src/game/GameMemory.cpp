@@ -12,6 +12,7 @@
 #include "framework/Assets.h"
 #include "game/CardMemory.h"
 #include "game/Picture.h"
+#include "game/StickerBook.h"
 #include "game/TimerDisplay.h"
 #include "platform/Log.h"
 #include "platform/PerRun.h"
@@ -202,6 +203,7 @@ void GameMemory::OnSecondCardOpened(CardMemory* card) {
         isAllowedToTapCards = true;
         if (Assets* assets = Assets::Instance()) AudioUtils::PlayRandomSound(audioSource.Get(), assets->audioCorrect);
         SayPictureName(card->PictureIndex());
+        AddSticker(card->PictureIndex());
         OnPairFoundEvent.Raise(first, card);
         if (AreVictoryConditionsMet()) OnRoundWon();
     } else {
@@ -232,6 +234,12 @@ void GameMemory::OnRoundWon() {
     Game::OnRoundWon();
     if (voicePraise) StartSequence(SayPraiseAfterName());
     OnRoundWonEvent.Raise();
+}
+
+void GameMemory::AddSticker(int pictureIndex) {
+    if (pictureIndex < 0 || pictureIndex >= prefabsPictures.Length()) return;
+    if (Picture* picture = prefabsPictures[size_t(pictureIndex)].Get())
+        StickerBook::Current().Add(StickerBook::PictureId(picture->gameObject().name));
 }
 
 void GameMemory::SayPictureName(int pictureIndex) {

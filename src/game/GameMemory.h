@@ -123,6 +123,8 @@ private:
     platform::Sequence HideCardsAndStartRoundAfterDelay(int round);
     // The picture's name in the player's language, where that language has a voice.
     void SayPictureName(int pictureIndex);
+    // A pair found for the first time becomes a sticker in the book.
+    void AddSticker(int pictureIndex);
     platform::Sequence SayPraiseAfterName();
     platform::Sequence HideCardsAfterDelay(platform::Ref<CardMemory> first, platform::Ref<CardMemory> second, int round);
 
