@@ -14,6 +14,7 @@
 #include "gui/GUIUtils.h"
 #include "gui/Popup.h"
 #include "localization/LanguageUtils.h"
+#include "menus/StickerMap.h"
 #include "menus/StoryCutscene.h"
 #include "platform/Gui.h"
 #include "services/UserSatisfactionSurvey.h"
@@ -30,6 +31,7 @@ void GUIStartScreen::Describe(platform::TypeBuilder<GUIStartScreen>& t) {
     t.Requires<platform::AudioSource>();
     t.Field("texLogo", &GUIStartScreen::texLogo);
     t.Field("texStoryBtn", &GUIStartScreen::texStoryBtn, CanBeNull);
+    t.Field("texStickerBookBtn", &GUIStartScreen::texStickerBookBtn, CanBeNull);
     t.PrivateField("audioSource", &GUIStartScreen::audioSource);
 }
 PLATFORM_REGISTER_COMPONENT(GUIStartScreen);
@@ -97,6 +99,8 @@ void GUIStartScreen::LayOut() {
     // The story again, in the top corner across from the exit button, clear of the logo and
     // the play button on every screen shape.
     rectStoryBtn = platform::engine().SceneExists(StoryCutscene::kSceneName) ? GUIUtils::MakeRect(-52, 4, 48, 48) : Rect{};
+    // The sticker book under it, as clear of the logo.
+    rectStickerBookBtn = platform::engine().SceneExists(StickerMap::kSceneName) ? GUIUtils::MakeRect(-52, 56, 48, 48) : Rect{};
 }
 
 void GUIStartScreen::Start() {
@@ -155,6 +159,19 @@ void GUIStartScreen::OnGUI() {
         if (pressed) {
             AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
             StartLoading(StoryCutscene::kSceneName);
+        }
+    }
+
+    if (rectStickerBookBtn.width > 0) {
+        const bool pressed = GUIUtils::DrawButton(rectStickerBookBtn, nullptr, CustomStyle::BTN_LANGUAGE);
+        const float inset = rectStickerBookBtn.width * 0.12f;
+        if (texStickerBookBtn)
+            platform::GUI::DrawTexture({rectStickerBookBtn.x + inset, rectStickerBookBtn.y + inset,
+                                        rectStickerBookBtn.width - 2 * inset, rectStickerBookBtn.height - 2 * inset},
+                                       texStickerBookBtn.get(), platform::ScaleMode::ScaleToFit);
+        if (pressed) {
+            AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
+            StartLoading(StickerMap::kSceneName);
         }
     }
 

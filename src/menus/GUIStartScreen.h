@@ -20,15 +20,19 @@ public:
     std::shared_ptr<platform::Texture> texLogo;
     // The picture on the story button (the pony): a child who cannot read knows it.
     std::shared_ptr<platform::Texture> texStoryBtn;
+    // The picture on the sticker book's button.
+    std::shared_ptr<platform::Texture> texStickerBookBtn;
 
     static bool hasAlreadySetResolution;
     static bool hasImportedPrefs;
 
     const std::shared_ptr<platform::AsyncOperation>& loadingForTests() const { return loadingLevelProgress; }
-    // exit, logo, title, play, language, music, sound, privacy policy, more games, story
+    // exit, logo, title, play, language, music, sound, privacy policy, more games, story,
+    // sticker book
     std::vector<platform::Rect> LayoutForTests() const {
         return {rectExitBtn,  rectTitle,    rectTitleText,           rectStartBtn,  rectCurLanguageButton,
-                rectMusicBtn, rectSoundBtn, rectPrivacyPolicyButton, rectMoreGames, rectStoryBtn};
+                rectMusicBtn, rectSoundBtn, rectPrivacyPolicyButton, rectMoreGames, rectStoryBtn,
+                rectStickerBookBtn};
     }
 
     // Its own creation step, in place of the checked base's.
@@ -48,7 +52,7 @@ private:
     platform::Ref<platform::AudioSource> audioSource;
     std::shared_ptr<platform::AsyncOperation> loadingLevelProgress;
     platform::Rect rectExitBtn, rectTitle, rectTitleText, rectStartBtn, rectSoundBtn, rectMusicBtn, rectCurLanguageButton,
-        rectCurLanguageLabel, rectPrivacyPolicyButton, rectPrivacyPolicyLabel, rectMoreGames, rectTest, rectStoryBtn;
+        rectCurLanguageLabel, rectPrivacyPolicyButton, rectPrivacyPolicyLabel, rectMoreGames, rectTest, rectStoryBtn, rectStickerBookBtn;
 };
 
 }  // namespace pairs

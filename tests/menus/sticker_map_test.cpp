@@ -1,0 +1,186 @@
+// The sticker book's map: from the start screen's button, the stickers at their places, the
+// pony's walk to the newest one, dragging, and back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "TestEngine.h"
+#include "effects/Celebration.h"
+#include "game/StickerBook.h"
+#include "menus/GUIStartScreen.h"
+#include "menus/StickerMap.h"
+#include "platform/Rendering.h"
+#include "utils/HexField.h"
+
+namespace pairs {
+namespace {
+
+using platform::Vector2;
+using platform::Vector3;
+using L = StickerMapLayout;
+
+struct MapFixture {
+    test::TestEngine t;
+    MapFixture(int w = 800, int h = 480) : t({}, w, h) { t.backend.platform = platform::RuntimePlatform::Android; }
+    void Drag(Vector2 from, Vector2 by) {
+        t.backend.MouseDown(from);
+        t.Frames(1);
+        for (int i = 1; i <= 4; ++i) {
+            t.backend.Push({platform::InputEvent::Type::MouseMove, {from.x + by.x * float(i) / 4, from.y + by.y * float(i) / 4}});
+            t.Frames(1);
+        }
+        t.backend.MouseUp({from.x + by.x, from.y + by.y});
+        t.Frames(2);
+    }
+    std::string Scene() { return t.engine->activeSceneName(); }
+};
+
+TEST(StickerMap, OpensFromTheStartScreenShowsTheStickersAndThePonyWalksToTheNewest) {
+    MapFixture f;
+    auto& book = StickerBook::Current();
+    book.Add("cat");
+    book.Add("apple");
+    book.Add("nothing-this-build-has");  // a later build's picture keeps its place, unseen
+    book.Add("duck");
+    ASSERT_TRUE(f.t.engine->LoadScene("StartScreen"));
+    f.t.Frames(2);
+    auto* start = f.t.engine->FindObjectOfType<GUIStartScreen>();
+    ASSERT_TRUE(start);
+    const platform::Rect button = start->LayoutForTests()[10];
+    ASSERT_GT(button.width, 0);
+    f.t.TapMiddle(button, 4);
+    ASSERT_EQ(f.Scene(), StickerMap::kSceneName);
+    auto* map = f.t.engine->FindObjectOfType<StickerMap>();
+    auto* camera = f.t.engine->FindObjectOfType<StickerMapCamera>();
+    ASSERT_TRUE(map && camera);
+    EXPECT_EQ(test::Errors(), 0);
+
+    const auto& stickers = book.Stickers();
+    ASSERT_EQ(map->StickerObjects().size(), stickers.size());
+    for (size_t i = 0; i < stickers.size(); ++i) {
+        SCOPED_TRACE(stickers[i].picture);
+        auto* obj = map->StickerObjects()[i].Get();
+        if (stickers[i].picture == "nothing-this-build-has") {
+            EXPECT_FALSE(obj);
+            continue;
+        }
+        ASSERT_TRUE(obj);
+        Vector3 at = obj->transform.position(), c = map->TileCenter(stickers[i].tile);
+        EXPECT_NEAR(at.x, c.x, 1e-4);
+        EXPECT_NEAR(at.y, c.y, 1e-4);
+    }
+
+    // The walk: from the gate to the newest sticker, one neighbour at a time, over no water or castle.
+    const auto& route = map->PonyRoute();
+    ASSERT_GE(route.size(), 2u);
+    EXPECT_EQ(route.front(), L::CastleGateTile());
+    EXPECT_EQ(route.back(), book.Newest()->tile);
+    for (size_t k = 1; k < route.size(); ++k) {
+        int a = route[k - 1], b = route[k];
+        EXPECT_EQ(HexField::GetHexDistanceBetweenTiles(a / L::kColumns, a % L::kColumns, b / L::kColumns, b % L::kColumns), 1);
+        auto v = L::Variants()[size_t(b)];
+        EXPECT_TRUE(v == L::PATH || v == L::GRASS) << "tile " << b;
+    }
+    auto* pony = f.t.engine->FindObjectOfType<SpriteMovementPath>();
+    ASSERT_TRUE(pony);
+    EXPECT_FALSE(map->PonyArrived());
+    f.t.Run(map->ponyStepSeconds * float(route.size()) + 1);
+    EXPECT_TRUE(map->PonyArrived());
+    Vector3 end = pony->transform().position(), sticker = map->TileCenter(route.back());
+    EXPECT_NEAR(end.x, sticker.x, 1e-3);
+    EXPECT_LT(std::abs(end.y - sticker.y), map->tileWidth * 0.5f) << "the pony stands at its sticker";
+
+    // The camera opened on the newest sticker (as far as the map's edges allow) and follows a drag.
+    Vector3 before = camera->transform().position();
+    f.Drag({400, 240}, {300, 0});
+    Vector3 after = camera->transform().position();
+    EXPECT_LT(after.x, before.x) << "a drag to the right shows more of the left";
+    EXPECT_EQ(after.z, before.z);
+
+    f.t.TapMiddle(map->BackButtonRect(), 4);
+    EXPECT_EQ(f.Scene(), "StartScreen");
+}
+
+TEST(StickerMap, AnEmptyBookShowsTheMapWithThePonyAtTheGate) {
+    MapFixture f;
+    ASSERT_TRUE(f.t.engine->LoadScene(StickerMap::kSceneName));
+    f.t.Frames(3);
+    auto* map = f.t.engine->FindObjectOfType<StickerMap>();
+    ASSERT_TRUE(map);
+    EXPECT_TRUE(map->StickerObjects().empty());
+    EXPECT_EQ(map->PonyRoute(), std::vector<int>{L::CastleGateTile()});
+    EXPECT_EQ(test::Errors(), 0);
+}
+
+TEST(StickerMap, EveryStickerTileCanBeWalkedTo) {
+    for (int tile : L::StickerTiles()) {
+        auto route = StickerMap::FindRoute(L::CastleGateTile(), tile);
+        ASSERT_FALSE(route.empty()) << "tile " << tile;
+        EXPECT_EQ(route.back(), tile);
+    }
+}
+
+}  // namespace
+}  // namespace pairs
+
+namespace pairs {
+namespace {
+
+// Two small themes in an asset folder searched first.
+std::filesystem::path ThemesFixture() {
+    auto dir = test::MakeTempDir("themes");
+    std::ofstream(dir / "themes.json") << R"({"themes": [
+        {"id": "everything", "button": "star", "pictures": ["cat", "dog", "apple", "banana"]},
+        {"id": "animals", "button": "cat", "pictures": ["cat", "dog"]},
+        {"id": "food", "button": "apple", "pictures": ["apple", "banana"]}]})";
+    return dir;
+}
+
+TEST(StickerMap, APageFillsAsItsPicturesAreFoundAndAFullPageIsCelebratedOnce) {
+    auto dir = ThemesFixture(), data = test::MakeTempDir("data");
+    {
+        test::TestEngine t(data, 800, 480, dir);
+        auto& book = StickerBook::Current();
+        const auto& pages = StickerBook::Pages();
+        ASSERT_EQ(pages.size(), 2u) << "everything is no page of its own";
+        EXPECT_EQ(pages[0].id, "animals");
+        book.Add("cat");
+        book.Add("apple");
+        EXPECT_EQ(book.FoundOn(pages[0]), 1);
+        EXPECT_FALSE(book.IsFull(pages[0]));
+
+        auto open = [&] {
+            EXPECT_TRUE(t.engine->LoadScene(StickerMap::kSceneName));
+            t.Frames(3);
+            return t.engine->FindObjectOfType<StickerMap>();
+        };
+        auto* map = open();
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->CelebratedPage(), "") << "no page is full";
+        EXPECT_EQ(t.engine->FindObjectOfType<Celebration>(), nullptr);
+
+        book.Add("dog");
+        EXPECT_TRUE(book.IsFull(pages[0]));
+        map = open();
+        EXPECT_EQ(map->CelebratedPage(), "animals");
+        EXPECT_NE(t.engine->FindObjectOfType<Celebration>(), nullptr);
+        EXPECT_EQ(t.backend.CountSounds("victory"), 1);
+
+        map = open();
+        EXPECT_EQ(map->CelebratedPage(), "") << "once per page, kept across openings";
+        EXPECT_EQ(test::Errors(), 0);
+    }
+    {
+        // And across a restart: the celebrated page is in the save file.
+        test::TestEngine t(data, 800, 480, dir);
+        EXPECT_EQ(StickerBook::Current().Stickers().size(), 3u);
+        EXPECT_EQ(StickerBook::Current().TakePageToCelebrate(), nullptr);
+    }
+    std::filesystem::remove_all(dir);
+    std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace pairs
