@@ -12,7 +12,6 @@
 #include "platform/PerRun.h"
 #include "platform/TypeFields.h"
 #include "platform/Xml.h"
-#include "utils/HexField.h"
 #include "utils/XMLSerialization.h"
 
 namespace pairs {
@@ -44,14 +43,9 @@ std::vector<uint8_t> MakeVariants() {
     // (a row of an offset hex field is a line of neighbours).
     for (int r = 0; r <= kGateRow; ++r) v[size_t(Tile(r, kGateColumn))] = L::PATH;
     for (int c = 0; c < L::kColumns; ++c) v[size_t(Tile(kCrossRow, c))] = L::PATH;
-    // The pond on the left of the lower garden, and a small one on the right of the upper.
-    for (int r = 0; r < L::kRows; ++r)
-        for (int c = 0; c < L::kColumns; ++c) {
-            if (v[size_t(Tile(r, c))] != L::GRASS) continue;
-            if (HexField::GetHexDistanceBetweenTiles(r, c, 2, 4) <= 1 || HexField::GetHexDistanceBetweenTiles(r, c, 2, 5) <= 1 ||
-                HexField::GetHexDistanceBetweenTiles(r, c, 9, 16) <= 1)
-                v[size_t(Tile(r, c))] = L::WATER;
-        }
+    // Ponds: one tile each (the water models join neighbouring tiles into a stream).
+    for (auto [r, c] : {std::pair{2, 4}, std::pair{3, 16}, std::pair{8, 3}})
+        if (v[size_t(Tile(r, c))] == L::GRASS) v[size_t(Tile(r, c))] = L::WATER;
     return v;
 }
 }  // namespace

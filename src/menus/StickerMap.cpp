@@ -283,11 +283,10 @@ void StickerMapCamera::Start() {
     range(b.min().x, b.max().x, halfW, xMin, xMax);
     range(b.min().y, b.max().y, halfH, yMin, yMax);
     zMin = zMax = transform().position().z;
-    // Opened on the newest sticker, where the pony is going.
-    if (const Sticker* newest = StickerBook::Current().Newest()) {
-        Vector3 c = map->TileCenter(newest->tile);
-        transform().SetPosition({c.x, c.y, transform().position().z});
-    }
+    // Opened on the newest sticker, where the pony is going; an empty book on the castle.
+    const Sticker* newest = StickerBook::Current().Newest();
+    Vector3 c = map->TileCenter(newest ? newest->tile : StickerMapLayout::CastleGateTile());
+    transform().SetPosition({c.x, c.y + (newest ? 0 : 1.5f), transform().position().z});
     ApplyCameraLimits();
 }
 
