@@ -5,9 +5,9 @@
 #include <memory>
 #include <set>
 
+#include "game/PictureThemes.h"
 #include "platform/Engine.h"
 #include "platform/Files.h"
-#include "platform/JsonText.h"
 #include "platform/Log.h"
 #include "platform/PerRun.h"
 #include "platform/TypeFields.h"
@@ -176,32 +176,11 @@ namespace {
 std::vector<StickerPage> ReadPages() {
     auto& e = platform::engine();
     std::vector<StickerPage> pages;
-    const auto file = e.ResolveAsset("themes.json");
-    if (!file.empty()) {
-        std::string err;
-        platform::Json j;
-        std::string text;
-        try {
-            text = platform::Files::ReadAllText(file);
-        } catch (const platform::FileError& x) {
-            err = x.what();
-        }
-        if (err.empty() && platform::ParseJsonText(text, j, err) && j.is_object() && j.contains("themes") && j["themes"].is_array()) {
-            for (const auto& t : j["themes"]) {
-                if (!t.is_object() || !t.contains("id") || !t["id"].is_string() || t["id"] == "everything") continue;
-                StickerPage page;
-                page.id = t["id"].get<std::string>();
-                if (t.contains("button") && t["button"].is_string()) page.button = t["button"].get<std::string>();
-                if (t.contains("pictures") && t["pictures"].is_array())
-                    for (const auto& p : t["pictures"])
-                        if (p.is_string()) page.pictures.push_back(p.get<std::string>());
-                pages.push_back(std::move(page));
-            }
-            return pages;
-        }
-        platform::Log::Error("Themes file " + file.string() + " cannot be read (" + (err.empty() ? "no list of themes" : err) +
-                             "); the sticker book has one page");
-    }
+    // "everything" is the union of the themes, not a page; a theme that lists no pictures has
+    // nothing to fill.
+    for (const auto& t : PictureThemes::All())
+        if (t.id != PictureThemes::kEverything && !t.pictures.empty()) pages.push_back({t.id, t.button, t.pictures});
+    if (!pages.empty()) return pages;
     // One page of every picture there is.
     StickerPage all;
     all.id = "everything";

@@ -7,7 +7,9 @@
 
 #include "GameScene.h"
 #include "TestEngine.h"
+#include "game/PictureThemes.h"
 #include "game/StickerBook.h"
+#include "platform/Prefs.h"
 #include "platform/Files.h"
 #include "platform/TypeFields.h"
 #include "platform/Xml.h"
@@ -192,4 +194,41 @@ TEST(StickerBook, TheMapHasRoomForEveryPictureAndAFullMapStillTakesStickers) {
     EXPECT_EQ(used.size(), room) << "no two stickers share a tile while one is free";
     EXPECT_TRUE(book.Add("one more"));
     EXPECT_TRUE(StickerMapLayout::IsStickerTile(book.Newest()->tile));
+}
+
+// With the game's own themes file: a whole round of a theme fills that theme's page, so the
+// names the book takes from the dealt pictures are the names the themes list.
+TEST(StickerBook, ARoundOfATheRealThemeFillsItsPage) {
+    SceneOptions o = GameScene::WithCounts(48, 8);
+    o.width = 1280;
+    o.height = 800;
+    o.beforeLoad = [](platform::Engine& e) { e.prefs().SetString(PictureThemes::kPrefKey, "animals"); };
+    GameScene g(o);
+    ASSERT_TRUE(g.loaded);
+    std::vector<std::string> pageIds;
+    for (const auto& p : StickerBook::Pages()) pageIds.push_back(p.id);
+    EXPECT_EQ(pageIds, (std::vector<std::string>{"animals", "food", "vehicles", "nature", "toys", "home"}));
+    const StickerPage* animals = &StickerBook::Pages()[0];
+    ASSERT_EQ(animals->pictures.size(), 24u);
+    g.Run(2.1f);
+    std::set<const CardMemory*> done;
+    auto cards = g.Cards();
+    ASSERT_EQ(cards.size(), 48u);
+    for (auto* a : cards) {
+        if (done.count(a)) continue;
+        CardMemory* b = g.MatchOf(a);
+        g.TapCard(a);
+        g.TapCard(b);
+        g.Run(0.1f);
+        done.insert(a);
+        done.insert(b);
+    }
+    auto& book = StickerBook::Current();
+    EXPECT_EQ(book.Stickers().size(), 24u);
+    EXPECT_EQ(book.FoundOn(*animals), 24);
+    for (size_t i = 1; i < StickerBook::Pages().size(); ++i) EXPECT_EQ(book.FoundOn(StickerBook::Pages()[i]), 0) << StickerBook::Pages()[i].id;
+    const StickerPage* full = book.TakePageToCelebrate();
+    ASSERT_NE(full, nullptr);
+    EXPECT_EQ(full->id, "animals");
+    EXPECT_EQ(Errors(), 0);
 }
