@@ -74,28 +74,42 @@ void DrawDialogArt(const Rect& r, const platform::Texture* tex, float s) {
 }
 }  // namespace
 
+ParentalGate* ParentalGate::Raise(const std::string& forWhat) {
+    // A gate that was just solved or closed goes at the end of this frame: a new request
+    // gets a gate of its own rather than vanishing with it.
+    ParentalGate* gate = instance.Get();
+    if (gate && !gate->isClosing) return gate;
+    Assets* assets = Assets::Instance();
+    ParentalGate* prefab = assets ? assets->prefabParentalGate.Get() : nullptr;
+    if (!prefab) {
+        // Never open a link (or do a grown-ups' action) without the gate in front of it.
+        platform::Log::Error("ParentalGate: the asset set has no prefabParentalGate, so " + forWhat + " is not done");
+        return nullptr;
+    }
+    platform::GameObject* go = platform::engine().Instantiate(prefab->gameObject());
+    gate = go ? go->GetComponent<ParentalGate>() : nullptr;
+    if (gate) instance = gate;
+    return gate;
+}
+
 void ParentalGate::OpenURLWithExplanation(std::string url, std::string explanation) {
     if (!IS_ENABLED) {
         OpenWithOperatingSystem(url);
         return;
     }
-    // A gate that was just solved or closed goes at the end of this frame: a new request
-    // gets a gate of its own rather than vanishing with it.
-    ParentalGate* gate = instance.Get();
-    if (!gate || gate->isClosing) {
-        Assets* assets = Assets::Instance();
-        ParentalGate* prefab = assets ? assets->prefabParentalGate.Get() : nullptr;
-        if (!prefab) {
-            // Never open a link without the gate in front of it.
-            platform::Log::Error("ParentalGate: the asset set has no prefabParentalGate, so " + url + " is not opened");
-            return;
-        }
-        platform::GameObject* go = platform::engine().Instantiate(prefab->gameObject());
-        gate = go ? go->GetComponent<ParentalGate>() : nullptr;
-        if (!gate) return;
-        instance = gate;
+    if (ParentalGate* gate = Raise("opening " + url)) gate->ShowNumbersTaskForURLWithExplanation(std::move(url), std::move(explanation));
+}
+
+void ParentalGate::OpenWithExplanation(std::string explanation, std::function<void()> onSolved) {
+    if (!onSolved) return;
+    if (!IS_ENABLED) {
+        onSolved();
+        return;
     }
-    gate->ShowNumbersTaskForURLWithExplanation(std::move(url), std::move(explanation));
+    if (ParentalGate* gate = Raise("'" + explanation + "'")) {
+        gate->ShowNumbersTaskForURLWithExplanation("", std::move(explanation));
+        gate->onSolved = std::move(onSolved);
+    }
 }
 
 bool ParentalGate::IsShown() { return instance.Get() != nullptr; }
@@ -104,6 +118,7 @@ float ParentalGate::LockedFor() { return std::max(0.f, float(lockedUntil - platf
 
 void ParentalGate::ShowNumbersTaskForURLWithExplanation(std::string newUrl, std::string newExplanation) {
     url = std::move(newUrl);
+    onSolved = nullptr;
     explanation = std::move(newExplanation);
     showsLock = LockedFor() > 0;
     GenerateMathTask();
@@ -217,7 +232,13 @@ void ParentalGate::OnConfirm() {
     }
     failedInRow = 0;
     Close();
-    OpenWithOperatingSystem(url);
+    if (onSolved) {
+        auto action = std::move(onSolved);
+        onSolved = nullptr;
+        action();
+    } else {
+        OpenWithOperatingSystem(url);
+    }
 }
 
 void ParentalGate::OnGUI() {

@@ -1,7 +1,8 @@
 #pragma once
-// The grown-ups' door in front of every link that leaves the game: why the link is about to
-// open and a small addition task, answered by typing the sum on a keypad and confirming it.
-// Only the right sum opens the address. Anything else (a wrong sum, a third digit, a
+// The grown-ups' door in front of every link that leaves the game, and of the few grown-ups'
+// actions inside it (emptying the sticker book): why the link is about to open (or what is
+// about to happen) and a small addition task, answered by typing the sum on a keypad and confirming it.
+// Only the right sum opens the address (or does the action). Anything else (a wrong sum, a third digit, a
 // confirm with the sum unfinished) plays the error sound and closes the gate; after a few
 // such gates in a row the links stay locked for a while, longer each time, and the gate shows
 // a lock instead of the task. The close button opens nothing. At most one gate is up at a
@@ -12,6 +13,7 @@
 // first three presses of a gate, happens about once in 1300 gates, and the locks keep a
 // child's gates few.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -43,12 +45,17 @@ public:
     static constexpr float FIRST_LOCK_SECONDS = 60;
     static constexpr float MAX_LOCK_SECONDS = 16 * 60;
 
-    // When false, links open at once without a gate. Nothing in the game changes it.
+    // When false, links open (and actions are done) at once without a gate. Nothing in the
+    // game changes it.
     static bool IS_ENABLED;
 
     // The only way the game opens an address outside itself. Shows the gate (or reuses the
     // one that is up) with the explanation and a new task.
     static void OpenURLWithExplanation(std::string url, std::string explanation);
+    // The same gate in front of a grown-ups' action: the right sum calls onSolved (once, after
+    // the gate has closed); a wrong sum or the close button leaves things as they were. A new
+    // request while a gate is up replaces that gate's link or action.
+    static void OpenWithExplanation(std::string explanation, std::function<void()> onSolved);
     // True from the gate's creation until its component is disabled at the end of the frame
     // in which it was solved or closed. Screens leave out their controls meanwhile.
     static bool IsShown();
@@ -93,6 +100,8 @@ protected:
 private:
     static platform::Ref<ParentalGate> instance;
 
+    // The gate that is up, or a new one; null (with one error line) when the asset set has none.
+    static ParentalGate* Raise(const std::string& forWhat);
     void LayOut();
     // Removes the gate at the end of this frame; presses after this one do nothing.
     void Close();
@@ -105,6 +114,7 @@ private:
     std::shared_ptr<platform::Texture> texLock;
 
     std::string url;
+    std::function<void()> onSolved;  // in place of opening url
     std::string explanation;
     int number1 = 0;
     int number2 = 0;

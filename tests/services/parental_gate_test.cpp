@@ -289,11 +289,59 @@ TEST(ParentalGate, ARequestInTheFrameTheGateWasSolvedGetsAGateOfItsOwn) {
     EXPECT_EQ(t.backend.openedUrls(), (std::vector<std::string>{"https://example.org/first", "https://example.org/second"}));
 }
 
-TEST(ParentalGate, WhenSwitchedOffLinksOpenAtOnceWithoutAGate) {
+// The gate in front of a grown-ups' action: only the right sum does it, once; and a gate that is
+// reused for another request does not keep the action (or the address) of the first.
+TEST(ParentalGate, AnActionBehindTheGateIsDoneOnlyByTheRightSumAndOnlyOnce) {
+    enum class Then { Right, Wrong, Close, LinkReusesTheGate, ActionReusesALinksGate };
+    const struct {
+        const char* what;
+        Then then;
+        int done;
+        std::vector<std::string> opened;
+    } cases[] = {
+        {"the right sum", Then::Right, 1, {}},
+        {"a wrong sum", Then::Wrong, 0, {}},
+        {"the close button", Then::Close, 0, {}},
+        {"a link asked for while the gate is up", Then::LinkReusesTheGate, 0, {kUrl}},
+        {"an action asked for over a link's gate", Then::ActionReusesALinksGate, 1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestEngine t;
+        int done = 0;
+        if (c.then == Then::ActionReusesALinksGate) ParentalGate::OpenURLWithExplanation(kUrl, kExplanation);
+        ParentalGate::OpenWithExplanation("Empty the book", [&done] { ++done; });
+        if (c.then == Then::LinkReusesTheGate) ParentalGate::OpenURLWithExplanation(kUrl, kExplanation);
+        t.Frames(1);
+        ParentalGate* g = ParentalGate::Instance();
+        ASSERT_NE(g, nullptr);
+        EXPECT_EQ(CountGates(t), 1);
+        EXPECT_EQ(g->Explanation(), c.then == Then::LinkReusesTheGate ? kExplanation : "Empty the book");
+        EXPECT_EQ(done, 0) << "nothing before the answer";
+        switch (c.then) {
+            case Then::Wrong: test::Type(t, *g, WrongSum(*g) + "k"); break;
+            case Then::Close:
+                t.Run(0.4f);
+                t.TapMiddle(g->RectClose());
+                break;
+            default: test::AnswerRight(t, *g); break;
+        }
+        t.Frames(3);
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(t.backend.openedUrls(), c.opened);
+        EXPECT_FALSE(ParentalGate::IsShown());
+        EXPECT_EQ(test::Errors(), 0);
+    }
+}
+
+TEST(ParentalGate, WhenSwitchedOffLinksOpenAndActionsAreDoneAtOnceWithoutAGate) {
     TestEngine t;
     ParentalGate::IS_ENABLED = false;
     ParentalGate::OpenURLWithExplanation(kUrl, kExplanation);
     EXPECT_EQ(t.backend.openedUrls(), std::vector<std::string>{kUrl});
+    int done = 0;
+    ParentalGate::OpenWithExplanation(kExplanation, [&done] { ++done; });
+    EXPECT_EQ(done, 1);
     EXPECT_FALSE(ParentalGate::IsShown());
     t.Frames(1);
     EXPECT_EQ(CountGates(t), 0);
