@@ -230,7 +230,9 @@ void StickerBook::Reset() {
     try {
         XMLSerialization::DeleteFileFromPersistentStorage(kFileName);
     } catch (const platform::FileError& e) {
-        platform::Log::Error(std::string("Sticker book could not be deleted: ") + e.what());
+        // The old book must not come back at the next start: an empty one goes over it.
+        platform::Log::Error(std::string("Sticker book could not be deleted (") + e.what() + "); an empty book is written over it");
+        Save();
     }
 }
 

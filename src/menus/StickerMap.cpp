@@ -13,6 +13,7 @@
 #include "gui/CustomStyle.h"
 #include "gui/GUIScale.h"
 #include "gui/GUIUtils.h"
+#include "localization/LanguageUtils.h"
 #include "platform/Gui.h"
 #include "platform/Log.h"
 #include "utils/HexField.h"
@@ -20,6 +21,7 @@
 #include "utils/MathUtils.h"
 #include "utils/SceneObjectUtils.h"
 #include "platform/TypeFields.h"
+#include "services/ParentalGate.h"
 
 namespace pairs {
 
@@ -36,6 +38,7 @@ void StickerMap::Describe(platform::TypeBuilder<StickerMap>& t) {
     t.Field("pony", &StickerMap::pony);
     t.Field("texCastle", &StickerMap::texCastle);
     t.Field("texStickerBack", &StickerMap::texStickerBack);
+    t.Field("texReset", &StickerMap::texReset, platform::CanBeNull);
 }
 PLATFORM_REGISTER_COMPONENT(StickerMap);
 
@@ -210,9 +213,10 @@ void StickerMap::Start() {
 }
 
 platform::Rect StickerMap::PageRect(int page) const {
-    // Right of the close button, one 48-unit box per page, in as many rows as the width needs.
+    // Between the close and the reset buttons, one 48-unit box per page, in as many rows as the
+    // width needs.
     const float unitsWide = platform::engine().backend().ScreenSize().x / GUIScale::Scale();
-    const int perRow = std::max(1, int((unitsWide - 60) / 52));
+    const int perRow = std::max(1, int((unitsWide - 60 - 56) / 52));
     return GUIUtils::MakeRect(60 + 52 * float(page % perRow), 4 + 52 * float(page / perRow), 48, 48);
 }
 
@@ -230,6 +234,7 @@ void StickerMap::Update() {
 }
 
 platform::Rect StickerMap::BackButtonRect() const { return GUIUtils::MakeRect(4, 4, 48, 48); }
+platform::Rect StickerMap::ResetButtonRect() const { return GUIUtils::MakeRect(-52, 4, 48, 48); }
 
 void StickerMap::Leave() {
     if (!loading || loading->failed) loading = platform::engine().LoadSceneAsync("StartScreen");
@@ -240,6 +245,21 @@ void StickerMap::OnGUI() {
     if (platform::GUI::IsModalOpen()) return;
     if (loading && !loading->failed) return;
     if (GUIUtils::DrawButton(BackButtonRect(), nullptr, CustomStyle::BTN_CLOSE)) Leave();
+    const platform::Rect reset = ResetButtonRect();
+    const bool resetPressed = GUIUtils::DrawButton(reset, nullptr, CustomStyle::BTN_1_1);
+    if (texReset) {
+        const float inset = reset.width * 0.18f;
+        platform::GUI::DrawTexture({reset.x + inset, reset.y + inset, reset.width - 2 * inset, reset.height - 2 * inset},
+                                   texReset.get(), platform::ScaleMode::ScaleToFit);
+    }
+    if (resetPressed) {
+        // Solved, the book is emptied and the map opens again on it; a wrong sum or the close
+        // button keeps it.
+        ParentalGate::OpenWithExplanation(LanguageUtils::Get("STR_RESET_STICKER_BOOK"), [] {
+            StickerBook::Current().Reset();
+            platform::engine().LoadSceneAsync(StickerMap::kSceneName);
+        });
+    }
     // Each page: its theme's picture on a plate, and below it a bar that fills as its pictures are
     // found; a full page's plate is gold.
     const auto& pages = StickerBook::Pages();
@@ -266,6 +286,10 @@ void StickerMap::OnGUI() {
             platform::GUI::SetColor(before);
         }
     }
+}
+
+void StickerMapCamera::OnDrag(Vector3 vDistance, Vector3 newPos) {
+    if (!platform::GUI::IsModalOpen()) DraggableXYCamera::OnDrag(vDistance, newPos);
 }
 
 void StickerMapCamera::Start() {

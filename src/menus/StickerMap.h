@@ -15,7 +15,8 @@ class HexTileModelSelector;
 
 // The sticker book: the castle map with its garden on the hex field, the paths and the ponds,
 // every sticker of the book at its place, and the pony walking from the castle gate to the
-// newest one. Dragged with the finger; the close button goes back to the start screen.
+// newest one. Dragged with the finger; the close button goes back to the start screen, and a
+// grown-up can empty the book with the button at the other corner.
 class StickerMap : public CheckedBehaviour {
 public:
     static constexpr std::string_view kTypeName = "StickerMap";
@@ -30,6 +31,7 @@ public:
     platform::Ref<SpriteMovementPath> pony;
     std::shared_ptr<platform::Texture> texCastle;
     std::shared_ptr<platform::Texture> texStickerBack;
+    std::shared_ptr<platform::Texture> texReset;
 
     platform::Vector3 TileCenter(int index) const;
     // The stickers' objects, in the book's order (null for a picture this build lacks).
@@ -38,6 +40,8 @@ public:
     const std::vector<int>& PonyRoute() const { return route; }
     bool PonyArrived() const { return ponyAt + 1 >= int(route.size()) && ponyClock == 0; }
     platform::Rect BackButtonRect() const;
+    // At the top right: empties the book, behind the grown-ups' gate.
+    platform::Rect ResetButtonRect() const;
     // The page whose celebration this opening played (a page is celebrated once), or "".
     const std::string& CelebratedPage() const { return celebratedPage; }
     // A page's box in the strip along the top: its theme's picture and how full it is.
@@ -77,6 +81,8 @@ public:
 
 protected:
     void Start() override;
+    // The map stays put under the grown-ups' gate.
+    void OnDrag(platform::Vector3 vDistance, platform::Vector3 newPos) override;
 };
 
 }  // namespace pairs

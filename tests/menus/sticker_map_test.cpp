@@ -9,10 +9,15 @@
 #include "TestEngine.h"
 #include "effects/Celebration.h"
 #include "game/StickerBook.h"
+#include "localization/LanguageUtils.h"
 #include "menus/GUIStartScreen.h"
 #include "menus/StickerMap.h"
+#include "platform/Files.h"
 #include "platform/Rendering.h"
+#include "services/DialogTestSupport.h"
+#include "services/ParentalGate.h"
 #include "utils/HexField.h"
+#include "utils/XMLSerialization.h"
 
 namespace pairs {
 namespace {
@@ -112,6 +117,70 @@ TEST(StickerMap, AnEmptyBookShowsTheMapWithThePonyAtTheGate) {
     EXPECT_TRUE(map->StickerObjects().empty());
     EXPECT_EQ(map->PonyRoute(), std::vector<int>{L::CastleGateTile()});
     EXPECT_EQ(test::Errors(), 0);
+}
+
+// The reset button at the top right opens the grown-ups' gate; only the right sum empties the
+// book (its file too), and the map opens again on the empty book. The map stays put under the gate.
+TEST(StickerMap, TheResetButtonEmptiesTheBookOnlyBehindTheGate) {
+    enum class Answer { Right, Wrong, Close };
+    const struct {
+        const char* what;
+        Answer answer;
+        bool emptied;
+    } cases[] = {{"the right sum", Answer::Right, true}, {"a wrong sum", Answer::Wrong, false}, {"the close button", Answer::Close, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MapFixture f;
+        auto& book = StickerBook::Current();
+        book.Add("cat");
+        book.Add("dog");
+        const auto file = XMLSerialization::PersistentPath(StickerBook::kFileName);
+        ASSERT_TRUE(platform::Files::Exists(file));
+        ASSERT_TRUE(f.t.engine->LoadScene(StickerMap::kSceneName));
+        f.t.SettlePresses();
+        auto* map = f.t.engine->FindObjectOfType<StickerMap>();
+        auto* camera = f.t.engine->FindObjectOfType<StickerMapCamera>();
+        ASSERT_TRUE(map && camera);
+        const platform::Rect reset = map->ResetButtonRect();
+        EXPECT_GT(reset.x, map->BackButtonRect().xMax());
+        for (int i = 0; i < int(StickerBook::Pages().size()); ++i) EXPECT_FALSE(map->PageRect(i).Overlaps(reset)) << "page " << i;
+
+        // From the map's middle a drag has room to move it, as it does before the gate is up.
+        const Vector3 middle = map->TileCenter(L::kRows / 2 * L::kColumns + L::kColumns / 2);
+        const Vector3 before{middle.x, middle.y, camera->transform().position().z};
+        camera->transform().SetPosition(before);
+        f.Drag({400, 400}, {200, 0});
+        EXPECT_NE(camera->transform().position(), before) << "the drag moves the map without the gate";
+        camera->transform().SetPosition(before);
+
+        f.t.TapMiddle(reset, 2);
+        ParentalGate* gate = ParentalGate::Instance();
+        ASSERT_NE(gate, nullptr);
+        EXPECT_EQ(gate->Explanation(), LanguageUtils::Get("STR_RESET_STICKER_BOOK"));
+        f.Drag({400, 400}, {200, 0});
+        EXPECT_EQ(camera->transform().position(), before) << "a drag under the gate moves nothing";
+        ASSERT_TRUE(ParentalGate::IsShown());
+        gate = ParentalGate::Instance();
+        switch (c.answer) {
+            case Answer::Right: test::AnswerRight(f.t, *gate); break;
+            case Answer::Wrong: test::Type(f.t, *gate, std::to_string(gate->CorrectReply() == 46 ? 45 : gate->CorrectReply() + 1) + "k"); break;
+            case Answer::Close:
+                f.t.Run(0.4f);
+                f.t.TapMiddle(gate->RectClose());
+                break;
+        }
+        f.t.Frames(4);
+        EXPECT_FALSE(ParentalGate::IsShown());
+        EXPECT_EQ(f.Scene(), StickerMap::kSceneName);
+        EXPECT_EQ(book.Stickers().size(), c.emptied ? 0u : 2u);
+        EXPECT_EQ(platform::Files::Exists(file), !c.emptied);
+        map = f.t.engine->FindObjectOfType<StickerMap>();
+        ASSERT_TRUE(map);
+        EXPECT_EQ(map->StickerObjects().size(), c.emptied ? 0u : 2u) << "the map shows the book as it is";
+        book.Load();
+        EXPECT_EQ(book.Stickers().size(), c.emptied ? 0u : 2u) << "as the next start reads it";
+        EXPECT_EQ(test::Errors(), 0);
+    }
 }
 
 TEST(StickerMap, EveryStickerTileCanBeWalkedTo) {
