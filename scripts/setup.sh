@@ -20,6 +20,10 @@ PACKAGES=(
   # The browser build and its test: compiler, headless browser, font cutting.
   emscripten chromium fonttools binaryen
 )
+# `setup.sh --measure`: also what the timed runs in a real window need (make measure-software).
+if [ "${1:-}" = "--measure" ]; then
+  PACKAGES+=(xvfb xauth)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

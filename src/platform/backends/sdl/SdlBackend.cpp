@@ -120,7 +120,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
     b->textures_->SetFindOpaque(o.copyOpaquePictures);
     b->text_ = std::make_unique<sdl::TextEngine>(b->renderer_);
     SDL_RendererInfo info;
-    b->drawShapes_ = o.drawFlatShapes && SDL_GetRendererInfo(b->renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+    const bool software = SDL_GetRendererInfo(b->renderer_, &info) == 0 && std::strcmp(info.name, "software") == 0;
+    b->drawShapes_ = o.drawFlatShapes && software;
+    // The software renderer draws straight into the window's pixels, which stay as they were
+    // between presents, so a frame may be drawn again only where it changed.
+    b->drawParts_ = o.drawChangedPartOnly && software;
     if (o.fullScreen) {
         SDL_DisplayMode desktop;
         if (SDL_GetDesktopDisplayMode(0, &desktop) == 0 && desktop.w > 0 && desktop.h > 0)
@@ -154,6 +158,7 @@ SdlBackend::~SdlBackend() {
     if (!gBackendAlive) return;
     http_.reset();
     mixer_.reset();
+    DropStretched(true);
     text_.reset();
     textures_.reset();
     if (TTF_WasInit()) TTF_Quit();

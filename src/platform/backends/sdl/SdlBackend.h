@@ -11,6 +11,7 @@
 
 #include "platform/Backend.h"
 #include "platform/backends/sdl/ScreenPng.h"
+#include "platform/backends/sdl/SdlChangedArea.h"
 #include "platform/backends/sdl/RasterClipping.h"
 #include "platform/backends/sdl/FlatShapes.h"
 
@@ -19,6 +20,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 struct SDL_Color;
 struct SDL_Vertex;
+struct SDL_Rect;
 
 namespace platform {
 
@@ -45,6 +47,9 @@ struct SdlOptions {
     // Large turned pictures made only of flat shapes are drawn as those shapes on the software
     // renderer (off: as their rasters, for tests that compare the two).
     bool drawFlatShapes = true;
+    // On the software renderer, a frame that changes only a small part of the screen draws and
+    // shows only that part (off: every frame drawn whole, for tests that compare the two).
+    bool drawChangedPartOnly = true;
 };
 
 // Counters for diagnostics and tests.
@@ -58,6 +63,8 @@ struct SdlStats {
     uint64_t flatFills = 0;         // quads of one-colour pictures drawn as filled shapes
     uint64_t shapesDrawn = 0;       // turned pictures of flat shapes drawn as those shapes
     uint64_t screenshotsRedrawn = 0;  // screenshots that had to draw their frame a second time
+    uint64_t framesDrawnInPart = 0;  // of framesDrawn, those drawn and shown only where they changed
+    uint64_t pixelsDrawnInPart = 0;  // the pixels those covered
 };
 
 namespace sdl {
@@ -109,6 +116,8 @@ public:
     void WaitForSoundDevice();
     // The mixer, for tests and tools that look at what it plays.
     const sdl::Mixer& mixer() const { return *mixer_; }
+    // What the window shows now, as it was drawn, in ReadScreen's layout; for tests.
+    bool ReadShown(std::vector<uint32_t>& out, int& width, int& height) { return ReadScreen(out, width, height); }
     // The size a texture is currently rasterised at ({0, 0} for an unknown id).
     Resolution TextureRasterSize(int id) const;
 
@@ -169,6 +178,17 @@ private:
     void RequestQuit(std::vector<InputEvent>& out);
     void CancelTouches(std::vector<InputEvent>& out);
     void Draw(const DrawList& frame, const std::vector<int>& textureIds);
+    // Rasterises what the frame needs at the sizes it shows; true when any picture's raster was
+    // made or replaced.
+    bool PrepareTextures(const DrawList& frame, const std::vector<int>& ids);
+    void DrawCommands(const DrawList& frame, const std::vector<int>& ids);
+    // Only the boxes of the screen, each cleared and drawn again with what covers it; false
+    // (nothing drawn) when a picture's raster changed, which may show anywhere.
+    bool DrawPart(const DrawList& frame, const std::vector<int>& ids, const std::vector<sdl::PixelBox>& boxes);
+    sdl::PixelBox Place(const DrawCommand& c);
+    // tex's src part stretched to w x h, unblended, kept while partial frames use it.
+    SDL_Texture* Stretched(SDL_Texture* tex, const SDL_Rect& src, int w, int h);
+    void DropStretched(bool all);
     // A large turned picture of flat shapes drawn as those shapes on the software renderer; false
     // when it is not one, so that it is drawn as a picture.
     bool DrawShapes(const DrawCommand& c, int id, const SDL_Color& col, int screenW, int screenH);
@@ -237,6 +257,18 @@ private:
     std::vector<SDL_Vertex> geometryVertices_;
     std::vector<sdl::ColouredVertex> shapeTriangles_;
     bool drawShapes_ = false;  // the software renderer, and drawFlatShapes
+    bool drawParts_ = false;   // the software renderer, and drawChangedPartOnly
+    // The box being drawn again, while DrawPart runs (empty otherwise).
+    sdl::PixelBox drawBox_;
+    uint64_t rastersSeen_ = 0;
+    uint64_t partSerial_ = 0;  // counts partial frames
+    struct StretchedCopy {
+        SDL_Texture* from = nullptr;
+        int sx = 0, sy = 0, sw = 0, sh = 0, w = 0, h = 0;
+        SDL_Texture* texture = nullptr;
+        uint64_t usedAt = 0;  // partSerial_
+    };
+    std::vector<StretchedCopy> stretched_;
 };
 
 }  // namespace platform

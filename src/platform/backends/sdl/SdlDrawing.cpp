@@ -90,6 +90,28 @@ bool SdlBackend::DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const S
     }
     SDL_SetTextureColorMod(tex, col.r, col.g, col.b);
     SDL_SetTextureAlphaMod(tex, col.a);
+    // Drawing only part of the screen: SDL cuts a stretched copy at the clip on whole texels of
+    // the picture, so the pixels along the cut would be sampled a little off those of the whole
+    // frame. The renderer stretches such a copy whole and then blends it unstretched (as it
+    // does by itself with one that crosses the screen's edge): done here in those two steps,
+    // the stretch kept, the cut is exact.
+    if (!drawBox_.Empty() && flip == SDL_FLIP_NONE) {
+        const SDL_Rect at{int(dst.x), int(dst.y), int(dst.w), int(dst.h)};  // as the renderer places it
+        const bool stretched = at.w != src.w || at.h != src.h;
+        if (stretched && at.w > 0 && at.h > 0 && !drawBox_.Holds({at.x, at.y, at.x + at.w, at.y + at.h})) {
+            if (SDL_Texture* whole = Stretched(tex, src, at.w, at.h)) {
+                SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+                SDL_GetTextureBlendMode(tex, &mode);
+                SDL_SetTextureBlendMode(whole, mode);
+                SDL_SetTextureColorMod(whole, col.r, col.g, col.b);
+                SDL_SetTextureAlphaMod(whole, col.a);
+                SDL_RenderCopy(renderer_, whole, nullptr, &at);
+                SDL_SetTextureColorMod(tex, 255, 255, 255);
+                SDL_SetTextureAlphaMod(tex, 255);
+                return true;
+            }
+        }
+    }
     SDL_RenderCopyExF(renderer_, tex, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
     SDL_SetTextureColorMod(tex, 255, 255, 255);
     SDL_SetTextureAlphaMod(tex, 255);
@@ -141,7 +163,85 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
     const Color& cc = frame.clearColor;
     SDL_SetRenderDrawColor(renderer_, ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a));
     SDL_RenderClear(renderer_);
+    PrepareTextures(frame, ids);
+    // Whole frames start afresh: what partial ones kept may be of pictures since replaced.
+    DropStretched(true);
+    DrawCommands(frame, ids);
+}
 
+sdl::PixelBox SdlBackend::Place(const DrawCommand& c) {
+    if (c.kind == DrawCommand::Kind::Text) return text_->Box(c.rect, c.text, c.style);
+    return sdl::QuadBox(c);
+}
+
+bool SdlBackend::DrawPart(const DrawList& frame, const std::vector<int>& ids, const std::vector<sdl::PixelBox>& boxes) {
+    FramebufferWarmed();
+    if (PrepareTextures(frame, ids)) return false;
+    ++partSerial_;
+    const Color& cc = frame.clearColor;
+    for (const auto& box : boxes) {
+        const SDL_Rect clip{box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0};
+        // The clear ignores the clip: the box is filled unblended instead, the same pixels.
+        SDL_RenderSetClipRect(renderer_, &clip);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a));
+        SDL_RenderFillRect(renderer_, &clip);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        drawBox_ = box;
+        DrawCommands(frame, ids);
+        drawBox_ = {};
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    DropStretched(false);
+    return true;
+}
+
+SDL_Texture* SdlBackend::Stretched(SDL_Texture* tex, const SDL_Rect& src, int w, int h) {
+    for (auto& s : stretched_)
+        if (s.from == tex && s.sx == src.x && s.sy == src.y && s.sw == src.w && s.sh == src.h && s.w == w && s.h == h) {
+            s.usedAt = partSerial_;
+            return s.texture;
+        }
+    // In the picture's own format, as the renderer's stretch is: blending from another channel
+    // order goes through another blitter, which rounds differently.
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(tex, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* out = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!out) return nullptr;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureBlendMode(tex, &mode);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    // Setting a target keeps the screen's clip aside and gives it back after.
+    SDL_SetRenderTarget(renderer_, out);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    const bool ok = SDL_RenderCopy(renderer_, tex, &src, nullptr) == 0;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_SetTextureBlendMode(tex, mode);
+    SDL_SetTextureColorMod(tex, r, g, b);
+    SDL_SetTextureAlphaMod(tex, a);
+    if (!ok) {
+        SDL_DestroyTexture(out);
+        return nullptr;
+    }
+    stretched_.push_back({tex, src.x, src.y, src.w, src.h, w, h, out, partSerial_});
+    return out;
+}
+
+void SdlBackend::DropStretched(bool all) {
+    // Kept over a few seconds of idle frames (the pony's breath comes every few seconds).
+    constexpr uint64_t kKeepFrames = 120;
+    std::erase_if(stretched_, [&](const StretchedCopy& s) {
+        if (!all && s.usedAt + kKeepFrames >= partSerial_) return false;
+        SDL_DestroyTexture(s.texture);
+        return true;
+    });
+}
+
+bool SdlBackend::PrepareTextures(const DrawList& frame, const std::vector<int>& ids) {
     // SVGs are rasterised for the largest size any quad of this frame shows them at.
     textures_->BeginFrame();
     for (size_t i = 0; i < frame.commands.size(); ++i) {
@@ -156,6 +256,13 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
     textures_->RasteriseNeeded(shrinkSerial_);
     stats_.svgRasters = textures_->rasters;
     stats_.rasterCacheHits = textures_->cacheHits;
+    const uint64_t made = textures_->rasters + textures_->cacheHits;
+    const bool changed = made != rastersSeen_;
+    rastersSeen_ = made;
+    return changed;
+}
+
+void SdlBackend::DrawCommands(const DrawList& frame, const std::vector<int>& ids) {
 
     static constexpr int kIndices[6] = {0, 1, 2, 0, 2, 3};
     int screenW = 0, screenH = 0;
@@ -164,6 +271,7 @@ void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
     std::vector<SDL_Vertex>& vertices = geometryVertices_;
     for (size_t i = 0; i < frame.commands.size(); ++i) {
         const auto& c = frame.commands[i];
+        if (!drawBox_.Empty() && !drawBox_.Overlaps(Place(c))) continue;  // wholly outside the part drawn
         if (c.kind == DrawCommand::Kind::Text) {
             text_->Draw(c.rect, c.text, c.style);
             continue;
@@ -240,9 +348,31 @@ void SdlBackend::Present(const DrawList& frame) {
         ++stats_.framesSkipped;  // the screen already shows it
         return;
     }
+    // Only the part that changed, when that is small; the window keeps the rest.
+    std::vector<sdl::PixelBox> boxes;
+    bool inPart = drawParts_ && havePresented_ && !needRedraw_ && !captureAsked_;
+    if (inPart) {
+        boxes = sdl::ChangedArea(last_, frame, w, h, [this](const DrawCommand& c) { return Place(c); });
+        int64_t area = 0;
+        for (const auto& box : boxes) area += box.Area();
+        inPart = area * 5 <= int64_t(w) * int64_t(h) * 2;  // at most two fifths of the screen
+    }
     last_ = frame;
     lastTextureIds_.resize(frame.commands.size());
     for (size_t i = 0; i < frame.commands.size(); ++i) lastTextureIds_[i] = TextureIdOf(frame.commands[i].texture);
+    if (inPart && DrawPart(last_, lastTextureIds_, boxes)) {
+        SDL_RenderFlush(renderer_);
+        std::vector<SDL_Rect> rects;
+        for (const auto& box : boxes) rects.push_back({box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0});
+        if (!rects.empty()) SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size()));
+        lastHash_ = hash;
+        drewThisFrame_ = true;
+        ++drawSerial_;
+        ++stats_.framesDrawn;
+        ++stats_.framesDrawnInPart;
+        for (const auto& box : boxes) stats_.pixelsDrawnInPart += uint64_t(box.Area());
+        return;
+    }
     Draw(last_, lastTextureIds_);
     ++drawSerial_;
     if (captureAsked_) {

@@ -323,4 +323,28 @@ void TextEngine::Draw(const Rect& rect, const std::string& utf8, const TextStyle
     }
 }
 
+PixelBox TextEngine::Box(const Rect& rect, const std::string& utf8, const TextStyle& style) {
+    if (ToByte(style.color.a) == 0 || utf8.empty()) return {};
+    const int size = std::clamp(style.fontSize, 1, 512);
+    const auto& pad = style.padding;
+    float cx = rect.x + float(pad.left), cy = rect.y + float(pad.top);
+    float cw = rect.width - float(pad.left + pad.right), ch = rect.height - float(pad.top + pad.bottom);
+    const TextLayout& layout = Layout(utf8, size, style.bold, style.wordWrap && cw > 0 ? cw : 0);
+    const int anchor = int(style.alignment);
+    const int column = anchor % 3, row = anchor / 3;
+    float y = cy + (row == 0 ? 0 : row == 1 ? (ch - float(layout.height)) / 2 : ch - float(layout.height));
+    // A glyph may reach past its run's advance (an italic's tail, a bold edge, a mark above).
+    const int slack = size / 2 + 2;
+    PixelBox box;
+    for (auto& line : layout.lines) {
+        float x = cx + (column == 0 ? 0 : column == 1 ? (cw - float(line.width)) / 2 : cw - float(line.width));
+        const int ix = int(std::floor(x + 0.5f)), top = int(std::floor(y + 0.5f));
+        int runsHeight = line.height;
+        for (auto& run : line.runs) runsHeight = std::max(runsHeight, line.ascent - run.ascent + run.height);
+        box.Add({ix - slack, top - slack, ix + line.width + slack, top + runsHeight + slack});
+        y += float(line.height);
+    }
+    return box;
+}
+
 }  // namespace platform::sdl

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/DrawList.h"
+#include "platform/backends/sdl/SdlChangedArea.h"
 
 namespace platform::sdl {
 
@@ -54,6 +55,8 @@ public:
     // wrapWidth <= 0: no wrapping. The reference stays valid until the next call.
     const TextLayout& Layout(const std::string& utf8, int fontSize, bool bold, float wrapWidth);
     void Draw(const Rect& rect, const std::string& utf8, const TextStyle& style);
+    // The pixels Draw may touch: its lines' boxes, widened for glyphs that reach past them.
+    PixelBox Box(const Rect& rect, const std::string& utf8, const TextStyle& style);
 
     const std::vector<char32_t>& Missing() const { return missing_; }
     // Font files have come in since the text was laid out (the browser fetches some after
