@@ -9,7 +9,7 @@ WERROR ?= $(if $(CI),ON,OFF)
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8765
 
-.PHONY: setup build run test test-fast test-dev asan fuzz bench clean web serve-web test-web web-screenshots lighthouse-web package screenshots child-bot
+.PHONY: setup build run test test-fast test-dev asan fuzz bench measure-software clean web serve-web test-web web-screenshots lighthouse-web package screenshots child-bot
 
 setup:
 	@bash scripts/setup.sh
@@ -97,6 +97,12 @@ package: build
 
 bench: build
 	./$(BUILD)/pairs_bench
+
+# The software renderer's timed runs in a real (Xvfb) window, by hand: the celebration frame,
+# the idle CPU and the first frame against the bare SDL program at four sizes. Installs Xvfb.
+measure-software: build
+	@bash scripts/setup.sh --measure
+	bash tools/measure_software.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(DEV_BUILD) $(SHOTS_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

@@ -9,7 +9,11 @@ machines) and the dummy one. Starts are a moment apart (--gap): for some 50 ms a
 leaves the display, the next one's connection to it is several times slower, which a player, who
 does not start the game the instant another program ended, never sees.
 
-Usage: tools/measure_first_frame.py [--runs 20] [--exe build/castle-pairs] [--window 1280x800]
+With --floor, the bare SDL program (tools/bench/sdl_floor.c, the same window size, the software
+renderer without a GL surface, as the game picks by itself without a GPU) is started after each
+game start, and each game start is divided by the floor start beside it.
+
+Usage: tools/measure_first_frame.py [--runs 20] [--exe build/castle-pairs] [--window 1280x800] [--floor]
 Needs Xvfb (Debian's xvfb package) and the X11 headers (libx11-dev).
 """
 import argparse
@@ -54,10 +58,18 @@ def main():
     ap.add_argument("--window", default="1280x800")
     ap.add_argument("--poller", default="build/first-frame-poll")
     ap.add_argument("--gap", type=float, default=0.3, help="seconds between starts")
+    ap.add_argument("--floor", action="store_true", help="pair every start with one of the bare SDL program")
+    ap.add_argument("--floor-exe", default="build/sdl-floor")
     a = ap.parse_args()
     if not shutil.which("Xvfb"):
         sys.exit("Xvfb is missing: apt-get install xvfb")
     build_poller(a.poller)
+    if a.floor:
+        src = os.path.join(HERE, "bench", "sdl_floor.c")
+        if not (os.path.exists(a.floor_exe) and os.path.getmtime(a.floor_exe) >= os.path.getmtime(src)):
+            flags = subprocess.run(["pkg-config", "--cflags", "--libs", "sdl2"], check=True, capture_output=True,
+                                   text=True).stdout.split()
+            subprocess.run(["gcc", "-O2", "-o", a.floor_exe, src] + flags, check=True)
     w, h = (int(v) for v in a.window.split("x"))
     xvfb, display = start_xvfb(w, h)
     tmp = tempfile.mkdtemp(prefix="castle-pairs-first-frame-")
@@ -69,9 +81,12 @@ def main():
         game = [os.path.abspath(a.exe), "--data-dir", os.path.join(tmp, "data"), "--cache-dir", os.path.join(tmp, "cache"),
                 "--window", a.window]
 
-        def once(e):
+        # What the game picks by itself where there is no GPU, given to the floor outright.
+        floor_env = dict(base, SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
+
+        def once(e, cmd=None):
             time.sleep(a.gap)
-            r = subprocess.run([os.path.abspath(a.poller)] + game, env=e, capture_output=True, text=True)
+            r = subprocess.run([os.path.abspath(a.poller)] + (cmd or game), env=e, capture_output=True, text=True)
             if r.returncode != 0:
                 sys.exit(f"no first frame: {r.stderr.strip()}")
             return float(r.stdout.strip())
@@ -79,12 +94,21 @@ def main():
         for _ in range(2):
             once(env["dummy"])  # the folders see one start
         times = {k: [] for k in env}
+        floors = {k: [] for k in env}
         for _ in range(a.runs):
             for k in env:
                 times[k].append(once(env[k]))
+                if a.floor:
+                    floors[k].append(once(floor_env, [os.path.abspath(a.floor_exe), a.window, "--stay"]))
+        with open("/proc/loadavg") as f:
+            print(f"load {f.read().split()[0]} on {os.cpu_count()} cores")
         for k, v in times.items():
             print(f"{k:5}: first frame median {statistics.median(v):6.1f} ms, best {min(v):6.1f}, worst {max(v):6.1f} "
                   f"({len(v)} starts, {a.window})")
+            if a.floor:
+                ratios = [g / f for g, f in zip(v, floors[k])]
+                print(f"       floor median {statistics.median(floors[k]):6.1f} ms; game/floor median "
+                      f"{statistics.median(ratios):.2f}, best {min(ratios):.2f}, worst {max(ratios):.2f}")
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -6,7 +6,10 @@ machines), the floor, the game with the dummy audio driver, the floor. Each game
 by the floor run right after it, so the ratios stay steady on a shared, noisy machine where
 absolute times drift. A one-frame run starts, shows its first frame, saves a screenshot and exits.
 
-Usage: tools/measure_floor.py [--runs 20] [--exe build/castle-pairs] [--window 960x640]
+Both open a window of --window's size. --cold gives the game empty data and cache folders at every
+start, as on a first start.
+
+Usage: tools/measure_floor.py [--runs 20] [--exe build/castle-pairs] [--window 960x640] [--cold]
 """
 import argparse
 import os
@@ -43,6 +46,7 @@ def main():
     ap.add_argument("--exe", default="build/castle-pairs")
     ap.add_argument("--window", default="960x640")
     ap.add_argument("--floor", default="build/sdl-floor")
+    ap.add_argument("--cold", action="store_true", help="also start with empty data and cache folders each time")
     ap.add_argument("--like-for-like", action="store_true",
                     help="run both without GL for the window surface (the game does this by itself without a GPU)")
     a = ap.parse_args()
@@ -59,18 +63,30 @@ def main():
     tmp = tempfile.mkdtemp(prefix="castle-pairs-floor-")
     try:
         data = os.path.join(tmp, "data")
+        cache = os.path.join(tmp, "cache")
         shot = os.path.join(tmp, "shot.png")
-        game = [a.exe, "--data-dir", data, "--cache-dir", os.path.join(tmp, "cache"), "--window", a.window,
-                "--frames", "1", "--screenshot", shot]
+
+        def game(folders):
+            return [a.exe, "--data-dir", folders[0], "--cache-dir", folders[1], "--window", a.window,
+                    "--frames", "1", "--screenshot", shot]
         # A data folder (and a cache) that has seen one start, as a player's has.
         for _ in range(2):
-            timed(game, env["dummy"])
-        runs = {k: [] for k in env}
-        for _ in range(a.runs):
-            for k in env:
-                g = timed(game, env[k])
-                f = timed([a.floor], base)
+            timed(game((data, cache)), env["dummy"])
+        kinds = list(env) + (["cold"] if a.cold else [])
+        runs = {k: [] for k in kinds}
+        for i in range(a.runs):
+            for k in kinds:
+                if k == "cold":
+                    folders = (os.path.join(tmp, f"cold-data-{i}"), os.path.join(tmp, f"cold-cache-{i}"))
+                    g = timed(game(folders), env["dummy"])
+                    shutil.rmtree(folders[0], ignore_errors=True)
+                    shutil.rmtree(folders[1], ignore_errors=True)
+                else:
+                    g = timed(game((data, cache)), env[k])
+                f = timed([a.floor, a.window], base)
                 runs[k].append((g, f))
+        with open("/proc/loadavg") as f:
+            print(f"{a.window}, {a.runs} rounds, load {f.read().split()[0]} on {os.cpu_count()} cores")
         for k, pairs in runs.items():
             ratios = [g / f for g, f in pairs]
             print(f"{k:5}: game median {statistics.median(g for g, _ in pairs):6.1f} ms, "
@@ -79,6 +95,9 @@ def main():
         ma = statistics.median(g / f for g, f in runs["alsa"])
         md = statistics.median(g / f for g, f in runs["dummy"])
         print(f"alsa vs dummy: the median ratios differ by {abs(ma - md) / min(ma, md) * 100:.1f} %")
+        if a.cold:
+            cw = [c / w for (c, _), (w, _) in zip(runs["cold"], runs["dummy"])]
+            print(f"cold vs warm (dummy): median {statistics.median(cw):.2f}, worst {max(cw):.2f}, best {min(cw):.2f}")
     finally:
         shutil.rmtree(tmp, ignore_errors=True)
 
