@@ -22,6 +22,8 @@
 #include "platform/backends/sdl/SdlAudio.h"
 #include "platform/backends/sdl/SdlWorkers.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
 #include "platform/backends/sdl/BrowserHttp.h"
 #else
 #include "platform/backends/sdl/SdlHttp.h"
