@@ -174,11 +174,16 @@ void StickerMap::RecordPonyWalk() {
     if (!pony || route.empty()) return;
     auto& t = pony->transform();
     // One pose per tile, facing the way on; the pony stands in front of the tiles and stickers,
-    // a little above the middle of a tile, so that at the end it stands beside its sticker.
+    // a little above the middle of a tile. At the end it stops beside its sticker, on the side
+    // it came from, so that the sticker stays in sight.
     for (size_t k = 0; k < route.size(); ++k) {
         Vector3 c = TileCenter(route[k]);
-        float lift = k + 1 == route.size() && route.size() > 1 ? 0.35f : 0.15f;
-        t.SetPosition({c.x, c.y + lift * tileWidth, transform().position().z - 1});
+        float dx = 0, lift = 0.15f;
+        if (k + 1 == route.size() && k > 0) {
+            dx = TileCenter(route[k - 1]).x <= c.x ? -kPonyBesideSticker : kPonyBesideSticker;
+            lift = 0;
+        }
+        t.SetPosition({c.x + dx * tileWidth, c.y + lift * tileWidth, transform().position().z - 1});
         if (auto* sprite = pony->GetComponent<platform::Sprite>()) {
             size_t next = k + 1 < route.size() ? k + 1 : k, prev = k > 0 ? k - 1 : k;
             sprite->flipX = TileCenter(route[next]).x - TileCenter(route[prev]).x < 0;
@@ -304,13 +309,19 @@ void StickerMapCamera::Start() {
     // The map follows the finger exactly, whatever the screen's size.
     float screenH = platform::engine().backend().ScreenSize().y;
     if (cam && screenH > 0) cameraDragSpeed = 2 * cam->orthographicSize / screenH;
+    // Beyond the hexes' zig-zag edges is the camera's colour, the grass's. At the top the view
+    // may go as far past the map as the page strip is tall, so that no sticker stays under it.
+    float stripTop = 0;
+    const int pages = int(StickerBook::Pages().size());
+    if (cam && screenH > 0)
+        stripTop = std::max(map->BackButtonRect().yMax(), pages > 0 ? map->PageRect(pages - 1).yMax() : 0.f) * 2 * halfH / screenH;
     range(b.min().x, b.max().x, halfW, xMin, xMax);
-    range(b.min().y, b.max().y, halfH, yMin, yMax);
+    range(b.min().y, b.max().y + stripTop, halfH, yMin, yMax);
     zMin = zMax = transform().position().z;
     // Opened on the newest sticker, where the pony is going; an empty book on the castle.
     const Sticker* newest = StickerBook::Current().Newest();
     Vector3 c = map->TileCenter(newest ? newest->tile : StickerMapLayout::CastleGateTile());
-    transform().SetPosition({c.x, c.y + (newest ? 0 : 1.5f), transform().position().z});
+    transform().SetPosition({c.x, c.y + (newest ? stripTop / 2 : 1.5f), transform().position().z});
     ApplyCameraLimits();
 }
 

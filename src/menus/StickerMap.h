@@ -22,6 +22,8 @@ public:
     static constexpr std::string_view kTypeName = "StickerMap";
     static void Describe(platform::TypeBuilder<StickerMap>& t);
     static constexpr const char* kSceneName = "StickerBook";
+    // Where the pony stops, in tile widths to the side of the newest sticker.
+    static constexpr float kPonyBesideSticker = 0.6f;
 
     float tileWidth = 1;
     float ponyStepSeconds = 0.45f;

@@ -14,6 +14,8 @@
 #include "menus/StickerMap.h"
 #include "platform/Files.h"
 #include "platform/Rendering.h"
+#include "platform/TypeFields.h"
+#include "platform/Xml.h"
 #include "services/DialogTestSupport.h"
 #include "services/ParentalGate.h"
 #include "utils/HexField.h"
@@ -94,8 +96,11 @@ TEST(StickerMap, OpensFromTheStartScreenShowsTheStickersAndThePonyWalksToTheNewe
     f.t.Run(map->ponyStepSeconds * float(route.size()) + 1);
     EXPECT_TRUE(map->PonyArrived());
     Vector3 end = pony->transform().position(), sticker = map->TileCenter(route.back());
-    EXPECT_NEAR(end.x, sticker.x, 1e-3);
-    EXPECT_LT(std::abs(end.y - sticker.y), map->tileWidth * 0.5f) << "the pony stands at its sticker";
+    // Beside it, not over it, on the side it came from.
+    const float cameFrom = map->TileCenter(route[route.size() - 2]).x;
+    EXPECT_NEAR(std::abs(end.x - sticker.x), StickerMap::kPonyBesideSticker * map->tileWidth, 1e-3);
+    EXPECT_EQ(end.x < sticker.x, cameFrom <= sticker.x);
+    EXPECT_LT(std::abs(end.y - sticker.y), map->tileWidth * 0.25f) << "the pony stands at its sticker";
 
     // The camera opened on the newest sticker (as far as the map's edges allow) and follows a drag.
     Vector3 before = camera->transform().position();
@@ -180,6 +185,44 @@ TEST(StickerMap, TheResetButtonEmptiesTheBookOnlyBehindTheGate) {
         book.Load();
         EXPECT_EQ(book.Stickers().size(), c.emptied ? 0u : 2u) << "as the next start reads it";
         EXPECT_EQ(test::Errors(), 0);
+    }
+}
+
+// The map opens on the newest sticker wherever it is, even at the map's edges: all of it on the
+// screen and none of it under the page strip or the buttons at the top.
+TEST(StickerMap, TheNewestStickerOpensInViewAndClearOfTheTopStripOnEveryEdge) {
+    std::vector<int> edge;
+    for (int t : L::StickerTiles()) {
+        const int row = t / L::kColumns, column = t % L::kColumns;
+        if (row == 0 || row == L::kRows - 1 || column == 0 || column == L::kColumns - 1) edge.push_back(t);
+    }
+    ASSERT_FALSE(edge.empty());
+    for (auto [w, h] : {std::pair{1280, 800}, std::pair{390, 844}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        MapFixture f(w, h);
+        for (int tile : edge) {
+            SCOPED_TRACE(testing::Message() << "tile " << tile);
+            platform::Json file = {{"version", 1}, {"stickers", {{{"picture", "cat"}, {"tile", tile}}}}};
+            platform::Files::WriteAllText(XMLSerialization::PersistentPath(StickerBook::kFileName), platform::Xml::FromJson(file, "StickerBook"));
+            StickerBook::Current().Load();
+            ASSERT_EQ(StickerBook::Current().Newest()->tile, tile);
+            ASSERT_TRUE(f.t.engine->LoadScene(StickerMap::kSceneName));
+            f.t.Frames(2);
+            auto* map = f.t.engine->FindObjectOfType<StickerMap>();
+            auto* camera = f.t.engine->FindObjectOfType<StickerMapCamera>();
+            ASSERT_TRUE(map && camera);
+            auto* cam = camera->GetComponent<platform::Camera>();
+            // The sticker's backing on the screen, in the GUI's pixels (y down).
+            const Vector3 at = camera->transform().position(), c = map->TileCenter(tile);
+            const float perUnit = float(h) / (2 * cam->orthographicSize), half = map->tileWidth * 0.78f / 2 * perUnit;
+            const float x = float(w) / 2 + (c.x - at.x) * perUnit, y = float(h) / 2 - (c.y - at.y) * perUnit;
+            const platform::Rect sticker{x - half, y - half, 2 * half, 2 * half};
+            EXPECT_TRUE(sticker.x >= 0 && sticker.y >= 0 && sticker.xMax() <= float(w) && sticker.yMax() <= float(h))
+                << sticker.x << "," << sticker.y << " " << sticker.width;
+            std::vector<platform::Rect> top = {map->BackButtonRect(), map->ResetButtonRect()};
+            for (int i = 0; i < int(StickerBook::Pages().size()); ++i) top.push_back(map->PageRect(i));
+            for (const auto& r : top) EXPECT_FALSE(r.Overlaps(sticker)) << "under " << r.x << "," << r.y;
+        }
     }
 }
 
