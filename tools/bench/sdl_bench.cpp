@@ -214,6 +214,7 @@ void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
     if (!assets || assets->prefabsGameWonParticleEffects.empty()) return state.SkipWithError("no celebrations");
     size_t next = 0;
     size_t draws = 0;
+    std::vector<double> frameMs;
     uint64_t rastersBefore = b.backend->Stats().svgRasters;
     const platform::SdlStats before = b.backend->Stats();
     for (auto _ : state) {
@@ -225,8 +226,15 @@ void BM_Sdl_CelebrationFrame48Cards_1920x1080(benchmark::State& state) {
             b.engine->Step(1.f / 60);
             state.ResumeTiming();
         }
+        const auto t0 = std::chrono::steady_clock::now();
         b.engine->Step(1.f / 60);
+        frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         draws = std::max(draws, b.engine->lastFrame().commands.size());
+    }
+    // The typical frame, apart from the few that rasterise a celebration's pictures the first time.
+    if (!frameMs.empty()) {
+        std::nth_element(frameMs.begin(), frameMs.begin() + long(frameMs.size() / 2), frameMs.end());
+        state.counters["medianFrameMs"] = frameMs[frameMs.size() / 2];
     }
     state.counters["draws"] = double(draws);
     state.counters["rastersPerFrame"] = double(b.backend->Stats().svgRasters - rastersBefore) / double(state.iterations());
