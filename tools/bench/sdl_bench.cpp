@@ -124,13 +124,14 @@ struct SdlBench {
     std::unique_ptr<platform::SdlBackend> backend;
     std::unique_ptr<platform::Engine> engine;
     fs::path dir = TempDir("sdl");
-    SdlBench(int width, int height, bool flatShapes = true) {
+    SdlBench(int width, int height, bool flatShapes = true, bool changedPartOnly = true) {
         UseOffscreenDrivers();
         platform::Log::SetStderr(false);
         platform::SdlOptions o;
         o.width = width;
         o.height = height;
         o.drawFlatShapes = flatShapes;
+        o.drawChangedPartOnly = changedPartOnly;
         std::string error;
         backend = platform::SdlBackend::Create(o, error);
         if (backend) NewEngine();
@@ -323,7 +324,8 @@ BENCHMARK(BM_Sdl_WholeRound)
 // core). Frames come as fast as they can, so this is the drawing alone, without the loop's
 // sleeping.
 void BM_Sdl_IdleSecond12Cards_1280x800(benchmark::State& state) {
-    SdlBench b(1280, 800);
+    // parts:0 draws every changed frame whole, as before frames were drawn only where they changed.
+    SdlBench b(1280, 800, true, state.range(1) != 0);
     GameMemory::numCards = 12;
     GameMemory::numColumns = 4;
     if (!b.backend || !b.engine->LoadScene("GameMemoryCards")) return state.SkipWithError("the game did not start");
@@ -349,8 +351,15 @@ void BM_Sdl_IdleSecond12Cards_1280x800(benchmark::State& state) {
     }
     state.counters["cpuMsPerSecond"] = used / seconds;
     state.counters["framesDrawnPerSecond"] = double(b.backend->Stats().framesDrawn - drawnBefore) / seconds;
+    state.counters["pixelsDrawnPerSecond"] = double(b.backend->Stats().pixelsDrawnInPart) / seconds;
 }
-BENCHMARK(BM_Sdl_IdleSecond12Cards_1280x800)->Arg(0)->Arg(1)->ArgName("ownRate")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Sdl_IdleSecond12Cards_1280x800)
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->ArgNames({"ownRate", "parts"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // A screenshot drawn again: the frame, its read back and the PNG, as any caller without a kept
 // frame (the screenshots build) pays for it.
