@@ -102,6 +102,15 @@
     }
     if (Module.calledRun && Module._pairs_page_hidden) Module._pairs_page_hidden(hidden ? 1 : 0);
   }
+  // The game makes its audio context at the first press (see the backend's PollEvents). A
+  // browser that wants it started from within a press (not the frame after) has it started at
+  // the press's end, unless the page is hidden and keeps it stopped.
+  ['touchend', 'mouseup', 'keyup'].forEach(function (name) {
+    document.addEventListener(name, function () {
+      var ctx = Module.SDL2 && Module.SDL2.audioContext;
+      if (ctx && ctx.state === 'suspended' && !resumeSound && document.visibilityState !== 'hidden') ctx.resume().catch(function () {});
+    }, true);
+  });
   document.addEventListener('visibilitychange', function () { setHidden(document.visibilityState === 'hidden'); });
   window.addEventListener('pagehide', function () { setHidden(true); });
   window.addEventListener('pageshow', function () { if (document.visibilityState !== 'hidden') setHidden(false); });

@@ -23,6 +23,11 @@ int Fail(const std::string& msg) {
 }
 
 std::optional<int> GameRun::Start() {
+    if (auto status = Open()) return status;
+    return LoadFirstScene();
+}
+
+std::optional<int> GameRun::Open() {
     if (!o.logFile.empty() && !platform::Log::OpenFile(o.logFile)) return Fail("cannot write the log file " + o.logFile);
 
     if (!o.inputScript.empty()) {
@@ -84,10 +89,14 @@ std::optional<int> GameRun::Start() {
     }
     backend->KeepScreenOn(true);
 
-    std::string first = o.scene.empty() ? (engine->SceneExists("StartScreen") ? "StartScreen" : "Demo") : o.scene;
-    if (!engine->SceneExists(first)) return Fail("there is no scene '" + first + "'");
+    firstScene = o.scene.empty() ? (engine->SceneExists("StartScreen") ? "StartScreen" : "Demo") : o.scene;
+    if (!engine->SceneExists(firstScene)) return Fail("there is no scene '" + firstScene + "'");
     SetGameSwitches(o, windowChosen);
-    if (!engine->LoadScene(first)) return Fail("the scene '" + first + "' could not be loaded (see the log)");
+    return std::nullopt;
+}
+
+std::optional<int> GameRun::LoadFirstScene() {
+    if (!engine->LoadScene(firstScene)) return Fail("the scene '" + firstScene + "' could not be loaded (see the log)");
 
     timing.Start(*engine);
     return std::nullopt;

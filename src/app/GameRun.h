@@ -46,6 +46,10 @@ struct GameRun {
 
     // Sets everything up and loads the first scene; an exit status when that fails.
     std::optional<int> Start();
+    // Start's two halves: the window, the engine and the language; then the first scene.
+    std::optional<int> Open();
+    std::optional<int> LoadFirstScene();
+    std::string firstScene;
     // One frame; false when the run is over.
     bool Step(float dt);
 };

@@ -12,6 +12,9 @@
 #include "app/GameRun.h"
 #include "app/WindowSize.h"
 #ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "framework/Assets.h"
 #include "platform/backends/web/WebStorage.h"
 #endif
 
@@ -131,15 +134,32 @@ std::optional<int> ParseArgs(int argc, char** argv, Options& o) {
 }  // namespace
 
 #ifdef __EMSCRIPTEN__
+namespace {
+// The browser's start goes in steps, each a task of its own, so that the page can draw its
+// castle and take a touch between them: the window and the engine; the shared assets (the
+// skin: pictures, sounds, styles); the first scene; then frames, which make the first screen
+// a few pictures at a time (SdlOptions::firstScreenRasterMs) before it is shown.
+void RunFrames(void* run) {
+    auto* g = static_cast<GameRun*>(run);
+    if (g->LoadFirstScene()) return;  // said why on the console, as main would have
+    if (g->o.fixedStep > 0) g->sdl->SetFixedStep(g->o.fixedStep);
+    g->sdl->RunInBrowser([g](float dt) { return g->Step(dt); }, [](void (*resume)()) { return platform::web::FlushStorage(resume); });
+}
+
+void LoadSharedAssets(void* run) {
+    pairs::Assets::Instance();
+    emscripten_async_call(&RunFrames, run, 0);
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     // The page lives as long as the game: nothing here is ever freed.
     auto* g = new GameRun;
     if (auto status = ParseArgs(argc, argv, g->o)) return *status;
     if (g->o.dataDir.empty()) g->o.dataDir = "/data";  // persistent storage, mounted by the page
-    if (auto status = g->Start()) return *status;
+    if (auto status = g->Open()) return *status;
     if (!g->sdl) return Fail("the browser build needs a window");
-    if (g->o.fixedStep > 0) g->sdl->SetFixedStep(g->o.fixedStep);
-    g->sdl->RunInBrowser([g](float dt) { return g->Step(dt); }, [](void (*resume)()) { return platform::web::FlushStorage(resume); });
+    emscripten_async_call(&LoadSharedAssets, g, 0);
     return 0;
 }
 #else

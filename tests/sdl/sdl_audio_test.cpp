@@ -345,3 +345,40 @@ TEST(AudioDeviceOpening, TheDeviceOpensOnlyOnceTheFirstFrameIsOnScreen) {
     b->Present(DrawList{});  // the same picture: skipped, but a frame all the same
     EXPECT_TRUE(PollUntil(*b, deviceOpen)) << "the second frame came, but the device never opened";
 }
+
+// Where sounds are decoded when first played (the browser), loading a scene's effects decodes
+// none of them, neither at load nor when the device comes in; each is decoded once, when it is
+// first played, and then plays at once, a one-shot as well as a source's looping clip.
+TEST(AudioDeviceOpening, SoundsDecodedWhenFirstPlayedCostNothingUntilThen) {
+    UseTestDrivers();
+    Log::SetStderr(false);
+    std::string error;
+    SdlOptions o;
+    o.width = 160;
+    o.height = 120;
+    o.decodeSoundsWhenFirstPlayed = true;
+    auto b = SdlBackend::Create(o, error);
+    ASSERT_TRUE(b) << error;
+    fs::path dir = MakeTempDir();
+    for (const char* name : {"early.wav", "late.wav", "never.wav"}) WriteWav(dir / name, 2.f);
+    ClipInfo early = b->LoadAudio((dir / "early.wav").string());
+    b->WaitForSoundDevice();
+    ClipInfo late = b->LoadAudio((dir / "late.wav").string());
+    ClipInfo never = b->LoadAudio((dir / "never.wav").string());
+    ASSERT_GE(early.id, 0);
+    ASSERT_GE(late.id, 0);
+    ASSERT_GE(never.id, 0);
+    EXPECT_NEAR(late.lengthSeconds, 2.f, 0.01f) << "the length still comes from the header";
+    EXPECT_EQ(b->mixer().decodesStarted(), 0) << "loaded before and after the device opened: none decoded";
+
+    b->PlayOneShot(1, early.id, 1);
+    b->PlayClip(2, late.id, true, 1);
+    EXPECT_EQ(b->mixer().decodesStarted(), 2);
+    EXPECT_TRUE(PollUntil(*b, [] { return Mix_Playing(-1) == 2; })) << "the one-shot and the looping clip";
+    EXPECT_TRUE(b->IsSourcePlaying(2));
+    b->PlayOneShot(1, early.id, 1);
+    EXPECT_EQ(b->mixer().decodesStarted(), 2) << "decoded once, not at each play";
+    EXPECT_TRUE(PollUntil(*b, [] { return Mix_Playing(-1) == 3; }));
+    b.reset();
+    fs::remove_all(dir);
+}

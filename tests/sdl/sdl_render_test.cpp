@@ -385,3 +385,72 @@ TEST_F(RenderTest, ScreenshotToAnUnwritablePlaceFailsAndSaysSo) {
 }
 
 }  // namespace
+
+// The browser makes its first screen over several short frames, a few pictures each, and
+// shows it once all are in; later screens, and the desktop from the start, rasterise all their
+// pictures at once.
+struct FirstScreenCase {
+    const char* name;
+    double rasterMs;
+    int framesToComplete;
+};
+void PrintTo(const FirstScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class FirstScreenTest : public ::testing::TestWithParam<FirstScreenCase> {};
+
+TEST_P(FirstScreenTest, ComesPictureByPictureThenWhole) {
+    UseTestDrivers();
+    Log::SetStderr(false);
+    fs::path dir = MakeTempDir();
+    SdlOptions o;
+    o.width = 320;
+    o.height = 240;
+    o.firstScreenRasterMs = GetParam().rasterMs;
+    std::string error;
+    auto b = SdlBackend::Create(o, error);
+    ASSERT_TRUE(b) << error;
+    const char* colours[] = {"#ff0000", "#0000ff", "#00ff00", "#ffff00", "#000000"};
+    std::vector<std::unique_ptr<Texture>> textures;
+    for (int i = 0; i < 5; ++i) {
+        auto name = "p" + std::to_string(i) + ".svg";
+        WriteFile(dir / name, std::string(R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill=")") +
+                                  colours[i] + R"("/></svg>)");
+        auto info = b->LoadTexture((dir / name).string());
+        ASSERT_GE(info.id, 0);
+        auto t = std::make_unique<Texture>();
+        t->path = name, t->width = info.width, t->height = info.height, t->backendId = info.id;
+        textures.push_back(std::move(t));
+    }
+    DrawList first;
+    first.clearColor = {1, 1, 1, 1};
+    for (int i = 0; i < 3; ++i) first.AddQuad({10.f + 100.f * float(i), 10, 80, 80}, textures[size_t(i)].get(), {1, 1, 1, 1});
+    int frames = 0;
+    while (!b->FirstScreenComplete() && frames < 10) {
+        b->Present(first);  // the same frame each time: it must not count as already on screen
+        ++frames;
+        if (GetParam().rasterMs > 0) EXPECT_EQ(b->Stats().svgRasters, uint64_t(frames)) << "one picture a frame";
+    }
+    EXPECT_TRUE(b->FirstScreenComplete());
+    EXPECT_EQ(frames, GetParam().framesToComplete);
+    EXPECT_EQ(b->Stats().svgRasters, 3u);
+    const uint64_t drawn = b->Stats().framesDrawn;
+    b->Present(first);
+    EXPECT_EQ(b->Stats().framesDrawn, drawn) << "complete and on screen: not drawn again";
+    ASSERT_TRUE(b->SaveScreenshot((dir / "shot.png").string()));
+    Image img = ReadPng(dir / "shot.png");
+    EXPECT_EQ(img.At(50, 50), kRed);
+    EXPECT_EQ(img.At(150, 50), kBlue);
+    EXPECT_EQ(img.At(250, 50), kGreen);
+
+    DrawList next = first;
+    next.AddQuad({10, 120, 80, 80}, textures[3].get(), {1, 1, 1, 1});
+    next.AddQuad({110, 120, 80, 80}, textures[4].get(), {1, 1, 1, 1});
+    b->Present(next);
+    EXPECT_EQ(b->Stats().svgRasters, 5u) << "after the first screen, all at once";
+    b.reset();
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FirstScreenTest,
+                         ::testing::Values(FirstScreenCase{"AllAtOnce", 0, 1}, FirstScreenCase{"OneAFrame", 1e-9, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });

@@ -77,9 +77,9 @@ bool LoadMixer(std::string& error) {
 }
 }  // namespace
 
-Mixer::Mixer() {
+Mixer::Mixer(bool decodeWhenFirstPlayed) : decodeWhenFirstPlayed_(decodeWhenFirstPlayed) {
 #ifdef __EMSCRIPTEN__
-    OpenDevice();  // no threads in the browser build; opening there does not wait on a device
+    // No threads in the browser build: the device opens at once when StartOpening is called.
 #else
     opener_ = std::thread([this] {
         bool open = false;
@@ -100,6 +100,13 @@ Mixer::Mixer() {
 }
 
 void Mixer::StartOpening() {
+#ifdef __EMSCRIPTEN__
+    if (!startAsked_) {
+        startAsked_ = true;
+        OpenDevice();
+    }
+    return;
+#endif
     {
         std::lock_guard<std::mutex> lock(gateMutex_);
         startAsked_ = true;
@@ -149,8 +156,9 @@ bool Mixer::Settled() {
         Log::Info("No sound device: the game runs silent (" + openerError_ + ")");
         return true;
     }
-    for (auto& c : clips_)
-        if (c.chunkWanted) LoadChunk(c);
+    if (!decodeWhenFirstPlayed_)
+        for (auto& c : clips_)
+            if (c.chunkWanted) LoadChunk(c);
     return true;
 }
 
@@ -189,8 +197,9 @@ Mixer::~Mixer() {
     // ends: closing it waits for SDL's audio thread to finish a buffer (see the header).
 }
 
-void Mixer::LoadChunk(Clip& c) {
+void Mixer::LoadChunk(Clip& c) const {
     c.chunkWanted = false;
+    ++decodesStarted_;
     c.loading = loader_.Async([path = c.path] { return mix.LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1); });
 }
 
@@ -217,9 +226,9 @@ ClipInfo Mixer::Load(const std::string& path) {
     c.voice = IsVoicePath(path);
     if (info.kind == AudioFileKind::OggVorbis && info.seconds >= kStreamSeconds) {
         c.streamed = true;
-    } else if (open_) {
+    } else if (open_ && !decodeWhenFirstPlayed_) {
         LoadChunk(c);  // its header was read: a file the decoder then refuses is logged when it is
-    } else if (!settled_) {
+    } else if (!settled_ || open_) {
         c.chunkWanted = true;  // read when the device is in
     }
     clips_.push_back(std::move(c));
@@ -229,6 +238,7 @@ ClipInfo Mixer::Load(const std::string& path) {
 Mix_Chunk* Mixer::Chunk(int clip) const {
     if (!open_ || clip < 0 || clip >= int(clips_.size())) return nullptr;
     Clip& c = clips_[size_t(clip)];
+    if (c.chunkWanted) LoadChunk(c);  // first played now
     if (!c.chunk && c.loading.valid() && c.loading.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
         c.chunk = c.loading.get();
         if (!c.chunk) Log::Error("A sound could not be read: " + c.path);

@@ -7,7 +7,8 @@
 // everything here quietly does nothing, and clips still report their length.
 //
 // The device is opened on a thread of its own, once the first frame is on screen (see
-// StartOpening), and never shut down on the main thread: with
+// StartOpening; in the browser, at once when that is called, at the first press), and never
+// shut down on the main thread: with
 // SDL's ALSA driver both wait on its hot-plug thread, which sleeps in 100 ms steps. Until the
 // device is in, sources that are asked to play wait for it (and count as playing), and one-shots
 // are dropped. Sounds are read on a thread of their own too (a scene brings a dozen, and the
@@ -35,7 +36,11 @@ namespace platform::sdl {
 class Mixer {
 public:
     static constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
-    Mixer();  // opens the device when asked to start; if none opens, logs one line and stays silent
+    // Opens the device when asked to start; if none opens, logs one line and stays silent. With
+    // decodeWhenFirstPlayed, a short clip is decoded when it is first played, not when it is
+    // loaded or the device opens: the browser has no thread to decode on, and a scene's dozen
+    // effects decoded at once held its first frame (and then its second) for a tenth of a second.
+    explicit Mixer(bool decodeWhenFirstPlayed = false);
     ~Mixer();
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
@@ -60,6 +65,8 @@ public:
     void SetVolume(int source, float volume);
     // Once a frame: long tracks decoded meanwhile start on the sources that asked for them.
     void Poll();
+    // Short clips whose decoding has started (or finished) so far.
+    int decodesStarted() const { return decodesStarted_; }
 
     static constexpr int kChannels = 32;
     // A one-shot whose sound is not read yet is played later only within this time: a click
@@ -115,7 +122,7 @@ private:
     bool Settled();  // takes in the opening's outcome once it is known
     void OpenDevice();  // on the opener thread
     bool Valid(int clip) const { return clip >= 0 && clip < int(clips_.size()); }
-    void LoadChunk(Clip& c);
+    void LoadChunk(Clip& c) const;
     bool TakeMusic(Clip& c) const;  // whether the stream is open, taking it in when it just opened
     void StartOnChannel(Source& s, int clip, Mix_Chunk* chunk, bool loop, float volume);
     // Starts chunk on ch at volume, lowered unless it is a voice; a voice starts the lowering.
@@ -133,7 +140,7 @@ private:
     // Sounds are decoded and tracks opened on this one thread, in the order asked: SDL2_mixer's
     // Ogg decoder, opened for a spoken line and a track side by side, corrupted the heap now and
     // then.
-    Workers loader_{1};
+    mutable Workers loader_{1};  // a clip first played asks it from a const look (Chunk)
     std::thread opener_;
     std::mutex gateMutex_;
     std::condition_variable gate_;
@@ -146,6 +153,8 @@ private:
     bool open_ = false;
     int frequency_ = 0, channelsOut_ = 0, bytesPerFrame_ = 0;
     mutable std::vector<Clip> clips_;  // a finished background load is taken in on first look
+    const bool decodeWhenFirstPlayed_;
+    mutable int decodesStarted_ = 0;
     std::map<int, Source> sources_;
     std::vector<bool> owned_;  // channels kept by a source
     int streamOwner_ = -1;     // the source whose track is the music stream, or -1

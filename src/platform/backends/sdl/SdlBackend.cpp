@@ -88,7 +88,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
     // SdlWorkers.h). The sound device opens on a thread of its own, once the first frame is out
     // (see Present).
     sdl::Workers::Compute();
-    b->mixer_ = std::make_unique<sdl::Mixer>();
+    b->mixer_ = std::make_unique<sdl::Mixer>(o.decodeSoundsWhenFirstPlayed);
     b->httpLibrary_ = o.httpLibrary;
     b->maxFps_ = o.maxFps > 0 ? std::min(o.maxFps, 1000) : 60;
     b->windowed_ = {o.width > 0 ? o.width : 960, o.height > 0 ? o.height : 640};
@@ -119,6 +119,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlOptions& o, std::string&
         return nullptr;
     }
     b->textures_ = std::make_unique<sdl::TextureStore>(b->renderer_, sdl::RasterCache(o.rasterCacheDir), o.imageLibrary);
+    b->textures_->SetRasterBudget(o.firstScreenRasterMs);
     b->textures_->SetFindOpaque(o.copyOpaquePictures);
     b->text_ = std::make_unique<sdl::TextEngine>(b->renderer_);
     SDL_RendererInfo info;

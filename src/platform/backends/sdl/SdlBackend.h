@@ -50,6 +50,19 @@ struct SdlOptions {
     // On the software renderer, a frame that changes only a small part of the screen draws and
     // shows only that part (off: every frame drawn whole, for tests that compare the two).
     bool drawChangedPartOnly = true;
+#ifdef __EMSCRIPTEN__
+    // The first screen's pictures are rasterised over several frames, this long each, and
+    // that screen is first shown when all are in (see FirstScreenComplete); later screens
+    // rasterise all they need at once. 0: all at once from the start. The browser's page is
+    // unresponsive for as long as one frame takes.
+    double firstScreenRasterMs = 8;
+    // Short sounds are decoded when first played (see sdl::Mixer): the browser has no thread
+    // to read them on beside the first frames.
+    bool decodeSoundsWhenFirstPlayed = true;
+#else
+    double firstScreenRasterMs = 0;
+    bool decodeSoundsWhenFirstPlayed = false;
+#endif
 };
 
 // Counters for diagnostics and tests.
@@ -114,6 +127,9 @@ public:
     // The sound device opens in the background; this waits until it is open or given up.
     // For tests and tools: the game itself never waits for it.
     void WaitForSoundDevice();
+    // Whether a frame with every picture it shows has been drawn (at once, unless
+    // SdlOptions::firstScreenRasterMs spreads the first screen's pictures over frames).
+    bool FirstScreenComplete() const { return firstScreenComplete_; }
     // The mixer, for tests and tools that look at what it plays.
     const sdl::Mixer& mixer() const { return *mixer_; }
     // What the window shows now, as it was drawn, in ReadScreen's layout; for tests.
@@ -222,6 +238,7 @@ private:
     float fixedStep_ = 0;
     bool quit_ = false;
     bool suspended_ = false;
+    bool firstScreenComplete_ = false;
     Resolution windowed_;
 
     std::vector<Finger> fingers_;

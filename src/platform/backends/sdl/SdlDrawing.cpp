@@ -125,12 +125,12 @@ bool SdlBackend::DrawAxisAligned(const DrawCommand& c, SDL_Texture* tex, const S
 // small pictures would show, so only large ones go this way.
 bool SdlBackend::DrawShapes(const DrawCommand& c, int id, const SDL_Color& col, int screenW, int screenH) {
     if (!drawShapes_) return false;
-    const std::vector<sdl::FlatShape>* shapes = textures_->Shapes(id);
-    if (!shapes) return false;
     const auto& p = c.corners;
     const float area = std::fabs((p[1].x - p[0].x) * (p[3].y - p[0].y) - (p[1].y - p[0].y) * (p[3].x - p[0].x));
     constexpr float kLargeArea = 200 * 200;
     if (area < kLargeArea) return false;
+    const std::vector<sdl::FlatShape>* shapes = textures_->Shapes(id);  // read the first time
+    if (!shapes) return false;
     float corners[4][2], uv[4][2];
     for (int k = 0; k < 4; ++k) {
         corners[k][0] = p[size_t(k)].x, corners[k][1] = p[size_t(k)].y;
@@ -160,10 +160,12 @@ bool SdlBackend::DrawShapes(const DrawCommand& c, int id, const SDL_Color& col, 
 
 void SdlBackend::Draw(const DrawList& frame, const std::vector<int>& ids) {
     FramebufferWarmed();
+    PrepareTextures(frame, ids);
+    // The first screen is not drawn by halves: nothing until its pictures are all in.
+    if (!firstScreenComplete_ && textures_->pendingRasters() > 0) return;
     const Color& cc = frame.clearColor;
     SDL_SetRenderDrawColor(renderer_, ToByte(cc.r), ToByte(cc.g), ToByte(cc.b), ToByte(cc.a));
     SDL_RenderClear(renderer_);
-    PrepareTextures(frame, ids);
     // Whole frames start afresh: what partial ones kept may be of pictures since replaced.
     DropStretched(true);
     DrawCommands(frame, ids);
@@ -335,7 +337,9 @@ void SdlBackend::Present(const DrawList& frame) {
     // The sound library loads while the player looks at the first frame, from the second on
     // (drawn or not): the first frame's threads need not wait on the loader's lock, and a run
     // that ends with its first frame (a screenshot) does not wait for a library it never uses.
+#ifndef __EMSCRIPTEN__
     if (++presents_ == 2) mixer_->StartOpening();
+#endif
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     if (w != lastOutput_.width || h != lastOutput_.height) {
@@ -375,6 +379,13 @@ void SdlBackend::Present(const DrawList& frame) {
     }
     Draw(last_, lastTextureIds_);
     ++drawSerial_;
+    if (textures_->pendingRasters() > 0) {
+        needRedraw_ = true;  // drawn again, with more of its pictures, next frame
+        if (!firstScreenComplete_) return;  // nothing was drawn: nothing to show
+    } else if (!firstScreenComplete_) {
+        firstScreenComplete_ = true;
+        textures_->SetRasterBudget(0);  // a later screen shows all its pictures at once, as before
+    }
     if (captureAsked_) {
         captureAsked_ = false;
         capturedPng_.reset();  // it reads the pixels about to be replaced
@@ -391,7 +402,7 @@ void SdlBackend::Present(const DrawList& frame) {
     SDL_RenderPresent(renderer_);
     lastHash_ = hash;
     havePresented_ = true;
-    needRedraw_ = false;
+    needRedraw_ = textures_->pendingRasters() > 0;
     drewThisFrame_ = true;
     ++stats_.framesDrawn;
 }

@@ -40,6 +40,12 @@ void SdlBackend::PollEvents(std::vector<InputEvent>& out) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         ++eventsThisFrame_;
+#ifdef __EMSCRIPTEN__
+        // The page's sound opens with the first press: making its audio context is one of the
+        // longest single steps of the start, and the browser lets it sound only after a press
+        // anyway. Opened before the press is handled, so the press's own click is heard.
+        if (e.type == SDL_FINGERDOWN || e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_KEYDOWN) mixer_->StartOpening();
+#endif
         HandleEvent(&e, out);
     }
 }

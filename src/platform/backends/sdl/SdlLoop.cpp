@@ -152,6 +152,7 @@ void SdlBackend::RunInBrowser(std::function<bool(float dt)> frame, std::function
     gBrowserBackend = this;
     // 0 frames a second: the browser's own animation rate, paused while the tab is hidden.
     emscripten_set_main_loop_arg(&SdlBackend::BrowserTick, this, 0, 0);
+    if (!firstScreenComplete_) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
 }
 
 void SdlBackend::BrowserTick(void* self) {
@@ -160,6 +161,9 @@ void SdlBackend::BrowserTick(void* self) {
     float dt = b.fixedStep_ > 0 ? b.fixedStep_ : b.browserPrevious_ > 0 ? float((now - b.browserPrevious_) / 1000.0) : 1.0f / 60;
     dt = std::min(dt, 0.25f);  // a tab brought back must not jump the game ahead
     if (b.suspended_) dt = 0;
+    // Game time starts with the first screen complete: until then the page shows its castle.
+    const bool wasComplete = b.firstScreenComplete_;
+    if (!wasComplete) dt = 0;
     b.browserPrevious_ = now;
     b.browserGameSeconds_ += dt;
     b.eventsThisFrame_ = 0;
@@ -168,7 +172,10 @@ void SdlBackend::BrowserTick(void* self) {
     const double took = emscripten_get_now() - now;
     ++b.browserFrames_;
     // For the page: when the first frame was on screen, and how long each frame took.
-    EM_ASM({ if (Module.pairsOnFrame) Module.pairsOnFrame($0, $1); }, b.browserFrames_ == 1 ? 1 : 0, took);
+    EM_ASM({ if (Module.pairsOnFrame) Module.pairsOnFrame($0, $1); }, !wasComplete && b.firstScreenComplete_ ? 1 : 0, took);
+    // While the first screen is made, frame after frame with a bit of it each, the next comes
+    // as soon as the browser has had its turn, not at the screen's next refresh.
+    if (!wasComplete) emscripten_set_main_loop_timing(b.firstScreenComplete_ ? EM_TIMING_RAF : EM_TIMING_SETIMMEDIATE, b.firstScreenComplete_ ? 1 : 0);
     if (!more) {
         emscripten_cancel_main_loop();
         return;

@@ -10,6 +10,7 @@
 #include <vector>
 #include <thread>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -219,8 +220,6 @@ TextureInfo TextureStore::Load(const std::string& path) {
         Resolution r = SvgIntrinsicSize(bytes);
         e.width = r.width;
         e.height = r.height;
-        if (std::vector<FlatShape> shapes; ParseFlatShapes(bytes, shapes))
-            e.shapes = std::make_shared<const std::vector<FlatShape>>(std::move(shapes));
         e.bytes = std::move(bytes);
         if (cache_.enabled()) e.contentHash = RasterCache::ContentHash(e.bytes);
         // Rasterised when first drawn, at the size shown: a screen loads many pictures it
@@ -260,7 +259,16 @@ Resolution TextureStore::RasterSize(int id) const {
 }
 
 const std::vector<FlatShape>* TextureStore::Shapes(int id) const {
-    return id >= 0 && id < int(entries_.size()) ? entries_[size_t(id)].shapes.get() : nullptr;
+    if (id < 0 || id >= int(entries_.size())) return nullptr;
+    const Entry& e = entries_[size_t(id)];
+    // Read when first asked for: only a large turned picture on the software renderer is, and
+    // reading every picture's shapes at load took a third of the start's picture loading.
+    if (e.svg && !e.shapesRead) {
+        e.shapesRead = true;
+        if (std::vector<FlatShape> shapes; ParseFlatShapes(e.bytes, shapes))
+            e.shapes = std::make_shared<const std::vector<FlatShape>>(std::move(shapes));
+    }
+    return e.shapes.get();
 }
 
 bool TextureStore::FlatColour(int id, SDL_Color& colour) const {
@@ -306,6 +314,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         SDL_Color flatColour{};
     };
     std::vector<Job> jobs;
+    pending_ = 0;
     for (auto& e : entries_) {
         if (!e.svg || e.need <= 0 || e.width <= 0 || e.height <= 0) continue;
         float cap = float(kMaxRaster) / float(std::max(1, std::max(e.width, e.height)));
@@ -393,7 +402,25 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
     std::stable_sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) {
         return float(a.e->width) * float(a.e->height) * a.want * a.want > float(b.e->width) * float(b.e->height) * b.want * b.want;
     });
-    Workers::Compute().ForEachThen(jobs.size(), [&](size_t i) { raster(jobs[i]); }, [&](size_t i) { upload(jobs[i]); });
+    if (budgetMs_ <= 0) {
+        Workers::Compute().ForEachThen(jobs.size(), [&](size_t i) { raster(jobs[i]); }, [&](size_t i) { upload(jobs[i]); });
+        return;
+    }
+    // One at a time, on this thread, while the frame's time lasts. A picture left for later
+    // keeps its old raster, if it has one, and is asked for again by the next frame that
+    // shows it.
+    const auto start = std::chrono::steady_clock::now();
+    for (size_t i = 0; i < jobs.size(); ++i) {
+        const double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        if (i > 0 && spent >= budgetMs_) {
+            // Left for later: a shrink is looked at again next frame (the serial only grows).
+            for (size_t k = i; k < jobs.size(); ++k) jobs[k].e->shrinkSerial = shrinkSerial - 1;
+            pending_ = jobs.size() - i;
+            return;
+        }
+        raster(jobs[i]);
+        upload(jobs[i]);
+    }
 }
 
 }  // namespace platform::sdl

@@ -56,7 +56,8 @@ public:
     Resolution OpaqueArea(int id) const;
     // Whether its current raster is one colour, and which.
     bool FlatColour(int id, SDL_Color& colour) const;
-    // An SVG made only of flat shapes (sdl::ParseFlatShapes): those shapes; else null.
+    // An SVG made only of flat shapes (sdl::ParseFlatShapes): those shapes, read at the first
+    // call; else null.
     const std::vector<FlatShape>* Shapes(int id) const;
     // Off: every picture counts as not opaque (tests compare the pixels both ways).
     void SetFindOpaque(bool on) { findOpaque_ = on; }
@@ -66,6 +67,12 @@ public:
     // A quad shows the texture as if the whole image were needW x needH pixels.
     void Need(int id, float needW, float needH);
     void RasteriseNeeded(uint64_t shrinkSerial);
+    // With a budget (ms > 0), a frame rasterises pictures one after the other only until that
+    // much time has gone (at least one a frame); the rest wait for the next frame and are
+    // drawn as nothing meanwhile. Without one (0, the default) a frame rasterises all it needs.
+    void SetRasterBudget(double ms) { budgetMs_ = ms; }
+    // Pictures the last frame needed and did not get for want of time.
+    size_t pendingRasters() const { return pending_; }
 
     uint64_t rasters = 0;    // SVG rasterisations so far
     uint64_t cacheHits = 0;  // rasters taken from the cache instead
@@ -79,7 +86,8 @@ private:
         std::string path;
         bool svg = false;
         std::string bytes;  // SVG source, kept to rasterise again
-        std::shared_ptr<const std::vector<FlatShape>> shapes;  // when it is only flat shapes
+        mutable std::shared_ptr<const std::vector<FlatShape>> shapes;  // when it is only flat shapes
+        mutable bool shapesRead = false;  // shapes looked for (at the first Shapes call)
         uint64_t contentHash = 0;  // its key in the raster cache
         int width = 0, height = 0;  // intrinsic
         SDL_Texture* texture = nullptr;
@@ -106,6 +114,8 @@ private:
     std::thread pruner_;
     std::vector<Entry> entries_;
     bool findOpaque_ = true;
+    double budgetMs_ = 0;
+    size_t pending_ = 0;
     std::string imageLibrary_;
     std::once_flag imagesOnce_;
     std::unique_ptr<ImageApi> images_;  // null until loaded, and when it could not be
