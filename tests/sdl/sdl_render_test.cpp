@@ -428,7 +428,9 @@ TEST_P(FirstScreenTest, ComesPictureByPictureThenWhole) {
     while (!b->FirstScreenComplete() && frames < 10) {
         b->Present(first);  // the same frame each time: it must not count as already on screen
         ++frames;
-        if (GetParam().rasterMs > 0) EXPECT_EQ(b->Stats().svgRasters, uint64_t(frames)) << "one picture a frame";
+        if (GetParam().rasterMs > 0) {
+            EXPECT_EQ(b->Stats().svgRasters, uint64_t(frames)) << "one picture a frame";
+        }
     }
     EXPECT_TRUE(b->FirstScreenComplete());
     EXPECT_EQ(frames, GetParam().framesToComplete);
