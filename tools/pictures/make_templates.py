@@ -9,7 +9,7 @@ picture's spoken name, one clip per voice language (voices/CODE/STR_PICTURE_NAME
 build time by tools/voices).
 
 Usage: make_templates.py [--check]   (--check: only report templates that are missing or
-stale, exit status 1 if any)
+stale, and pictures with no name in the English file, exit status 1 if any)
 """
 import json
 import pathlib
@@ -71,6 +71,11 @@ def main():
         if check:
             if not path.exists() or path.read_text(encoding="utf-8") != text:
                 print("missing or stale:", path.relative_to(ROOT))
+                bad += 1
+            # Writing a silent template lets a new picture be tried before it has names; one
+            # that reaches the game would be the only card that says nothing when it is turned.
+            if not named(name):
+                print("no name in assets/lang/EN.json (STR_PICTURE_%s): %s" % (name.upper(), name))
                 bad += 1
         else:
             path.write_text(text, encoding="utf-8")
