@@ -78,6 +78,20 @@ class GamePage {
     await this.waitFrames(30);
     await this.tap(p);
   }
+  // A finger pressed at p, moved by `by` in `steps` steps a frame apart, and lifted.
+  async drag(p, by, steps = 8) {
+    const box = await this.page.locator('#canvas').boundingBox();
+    this.cdp = this.cdp || await this.page.context().newCDPSession(this.page);
+    const at = (k) => [{ x: box.x + p.x + (by.x * k) / steps, y: box.y + p.y + (by.y * k) / steps, id: 1 }];
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
+    for (let k = 1; k <= steps; ++k) {
+      await this.waitFrames(1);
+      await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(k) });
+    }
+    await this.waitFrames(1);
+    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await this.waitFrames(3);
+  }
   async waitFrames(n) {
     const start = await this.frames();
     await this.page.waitForFunction((s) => Module.pairsDescribeFrame().frames >= s, start + n, { timeout: 10000 });
@@ -188,6 +202,25 @@ async function settledTable(g, cardCount) {
   await g.shot('failed-settling').catch(() => {});
   console.log(g.log.slice(-25).join('\n'));
   throw new Stop(`the table never settled with ${cardCount} cards (last seen: ${last})`);
+}
+
+// The sticker book, from the start screen's star: the pictures it shows (the stickers in view and
+// the pages' pictures), by name and place.
+async function openBook(g) {
+  const star = (f) => quads(f, 'star_gold.svg')[0];
+  const survey = (f) => f.items.find((i) => i.text && i.text.includes('Do you like'));
+  // The fifth start asks the grown-ups' survey over the start screen (which then leaves out its
+  // buttons): closed, it lets the star through.
+  await g.waitFor('the sticker book\'s star or the survey', (f) => star(f) || survey(f));
+  await g.waitFrames(30);
+  if (survey(await g.frame())) {
+    await g.tap(center(await g.waitFor('the survey\'s close button', (f) => quads(f, 'btn_close')[0])));
+    await g.waitFor('the survey to close', (f) => !survey(f) && star(f));
+  }
+  await g.tapOnNewScreen(center(await g.waitFor('the sticker book\'s star', star)));
+  await g.waitFor('the sticker book', (f) => quads(f, 'btn_reset.svg')[0]);
+  await g.waitFrames(30);
+  return pictures(await g.frame()).map((q) => ({ name: pictureName(q), x: q.x, y: q.y }));
 }
 
 // Hidden means paused: the page is hidden (as a phone's switch of apps or its lock does) and
@@ -385,11 +418,37 @@ try {
   fs.writeFileSync(path.join(outDir, 'console-phone.txt'), g.log.join('\n') + '\n');
   await g.page.close();
 
+  // ---- the sticker book: the pairs found are stickers on the map, which follows the finger ----
+  const bk = new GamePage(await context.newPage(), 'book');
+  await bk.open(url);
+  const inBook = await openBook(bk);
+  await bk.shot('phone-landscape-book');
+  // The stickers move with the map; the pages' pictures along the top stay. One of two drags
+  // the other way round has room, wherever the map opened.
+  let stickers = [];
+  for (const dx of [90, -90]) {
+    const before = pictures(await bk.frame()).map((q) => ({ name: pictureName(q), x: q.x, y: q.y }));
+    await bk.drag({ x: 422, y: 250 }, { x: dx, y: 0 });
+    const after = pictures(await bk.frame()).map((q) => ({ name: pictureName(q), x: q.x, y: q.y }));
+    stickers = after.filter((a) => before.some((b) => b.name === a.name && Math.abs(a.x - b.x - dx) < 6 && Math.abs(a.y - b.y) < 3));
+    if (stickers.length) break;
+  }
+  check(stickers.length > 0, `a drag across the book moves the stickers with the finger (${stickers.map((q) => q.name).join(', ')})`);
+  check(bk.errors.length === 0, `no console errors in the sticker book (${bk.errors.join(' | ')})`);
+  await bk.page.close();
+
   // ---- a second load with the network cut still starts ----
   const bytesBefore = site.stats.bytes;
   await context.setOffline(true);
   const off = new GamePage(await context.newPage(), 'offline');
   await off.open(url);
+  // The book was kept on the device: the same stickers where they were.
+  const offBook = await openBook(off);
+  const names = (list) => list.map((q) => q.name).sort().join(', ');
+  check(stickers.length > 0 && names(offBook) === names(inBook) &&
+        inBook.every((a) => offBook.some((b) => b.name === a.name && Math.abs(a.x - b.x) < 2 && Math.abs(a.y - b.y) < 2)),
+        `after a reload, offline, the book shows the same stickers in the same places (${names(offBook)})`);
+  await off.tapOnNewScreen(center(await off.waitFor('the book\'s close button', (f) => quads(f, 'btn_close')[0])));
   await off.tapOnNewScreen(center(await off.waitFor('the play button offline', textItem('Play'))));
   await off.tapOnNewScreen(center(await off.waitFor('the four-card button offline', (f) => difficultyButton(f, 4))));
   await settledTable(off, 4);
