@@ -16,7 +16,6 @@
 #if defined(__APPLE__)
 #include <TargetConditionals.h>
 #endif
-
 #include "platform/Log.h"
 #include "platform/backends/sdl/DisplayModes.h"
 #include "platform/backends/sdl/SdlAudio.h"

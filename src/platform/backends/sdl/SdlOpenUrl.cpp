@@ -13,15 +13,6 @@
 #include <unistd.h>
 #define PAIRS_OPEN_URL_WITH_XDG 1
 #endif
-#if defined(__APPLE__)
-#include <TargetConditionals.h>
-#endif
-#ifdef __EMSCRIPTEN__
-#include <emscripten.h>
-
-#include <nlohmann/json.hpp>
-using Json = nlohmann::json;
-#endif
 
 #include "platform/Log.h"
 
