@@ -3,225 +3,16 @@
 // Usage: node play.mjs SITE_DIR [OUT_DIR]   (OUT_DIR gets screenshots and figures.json)
 import fs from 'node:fs';
 import path from 'node:path';
-import { execFileSync } from 'node:child_process';
 import { chromium } from 'playwright-core';
 import { serveSite } from './serve.mjs';
+import { check, failures, median, must, percentile, Stop } from './checks.mjs';
+import { backs, center, chromiumPath, difficultyButton, GamePage, inside, pictureName, pictures, quads, textItem } from './game_page.mjs';
+import { openBook, playRound, settledTable, throughStory } from './moves.mjs';
 
 const siteDir = process.argv[2];
 const outDir = process.argv[3] || fs.mkdtempSync('/tmp/castle-pairs-web-');
 fs.mkdirSync(outDir, { recursive: true });
 const SEED = 7;
-
-function chromiumPath() {
-  for (const name of ['chromium', 'chromium-browser']) {
-    try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch {}
-  }
-  throw new Error('no chromium on PATH (scripts/setup.sh installs it)');
-}
-
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
-class Stop extends Error {}
-function must(ok, what) { if (!check(ok, what)) throw new Stop(what); }
-
-const center = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
-const inside = (p, r) => p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
-const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.floor(s.length / 2)] : 0; };
-const percentile = (xs, q) => { const s = [...xs].sort((a, b) => a - b); return s.length ? s[Math.min(s.length - 1, Math.floor(s.length * q))] : 0; };
-
-// One page of the game, with what it logs and helpers that read the screen and touch it.
-class GamePage {
-  constructor(page, name) {
-    this.page = page;
-    this.name = name;
-    this.errors = [];
-    this.log = [];
-    page.on('console', (m) => {
-      this.log.push(`${m.type()}: ${m.text()}`);
-      if (m.type() === 'error') this.errors.push(m.text());
-    });
-    page.on('pageerror', (e) => this.errors.push(String(e)));
-  }
-  async open(url) {
-    await this.page.goto(url);
-    await this.page.waitForFunction(() => window.Module && Module.pairsFirstFrameAt > 0, null, { timeout: 30000 });
-  }
-  frame() { return this.page.evaluate(() => Module.pairsDescribeFrame()); }
-  async frames() { return (await this.frame()).frames; }
-  // Waits until the screen shows what pick() finds (a non-empty result); returns it.
-  async waitFor(what, pick, timeout = 20000) {
-    const end = Date.now() + timeout;
-    for (;;) {
-      const f = await this.frame();
-      const found = pick(f);
-      if (found && (!Array.isArray(found) || found.length)) return found;
-      if (Date.now() > end) {
-        await this.shot('failed-waiting').catch(() => {});
-        throw new Stop(`timed out waiting for ${what}`);
-      }
-      await this.page.waitForTimeout(50);
-    }
-  }
-  // A touch at a point of the game's screen (page pixels of the canvas).
-  async tap(p) {
-    const box = await this.page.locator('#canvas').boundingBox();
-    await this.page.touchscreen.tap(box.x + p.x, box.y + p.y);
-  }
-  // A screen or dialog that has just come takes no press in its first 0.3 s (a finger still down
-  // from the screen before must not press on it): a tap on it waits them out, as a child's next
-  // tap would.
-  async tapOnNewScreen(p) {
-    await this.waitFrames(30);
-    await this.tap(p);
-  }
-  // A finger pressed at p, moved by `by` in `steps` steps a frame apart, and lifted.
-  async drag(p, by, steps = 8) {
-    const box = await this.page.locator('#canvas').boundingBox();
-    this.cdp = this.cdp || await this.page.context().newCDPSession(this.page);
-    const at = (k) => [{ x: box.x + p.x + (by.x * k) / steps, y: box.y + p.y + (by.y * k) / steps, id: 1 }];
-    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at(0) });
-    for (let k = 1; k <= steps; ++k) {
-      await this.waitFrames(1);
-      await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(k) });
-    }
-    await this.waitFrames(1);
-    await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
-    await this.waitFrames(3);
-  }
-  async waitFrames(n) {
-    const start = await this.frames();
-    await this.page.waitForFunction((s) => Module.pairsDescribeFrame().frames >= s, start + n, { timeout: 10000 });
-  }
-  shot(name) { return this.page.screenshot({ path: path.join(outDir, name + '.png') }); }
-}
-
-const textItem = (label) => (f) => f.items.find((i) => i.text === label);
-const quads = (f, part) => f.items.filter((i) => i.texture && i.texture.includes(part) && i.alpha > 0);
-
-// The table: face-down cards, and the pictures showing on cards.
-const backs = (f) => quads(f, 'card_back.svg');
-const pictures = (f) => quads(f, '/pictures/');
-const pictureName = (q) => path.basename(q.texture, '.svg');
-
-// Difficulty screen: the button whose little grid has n card backs.
-function difficultyButton(f, n) {
-  const small = backs(f);
-  const icons = f.items.filter((i) => i.texture && !i.texture.includes('card_back') && i.w > 60 && i.h > 60);
-  return icons.find((icon) => small.filter((b) => inside(center(b), icon)).length === n &&
-                              small.every((b) => !inside(center(b), icon) || b.w < icon.w));
-}
-
-// Plays the round on screen to the win, remembering pictures as a player would. Cards are
-// located again after every pair, so the table may be laid out anew (rotation) in between.
-// onPairs(found) runs after each pair is found.
-async function playRound(g, cardCount, onPairs) {
-  const known = new Map();   // picture -> card indices seen face up
-  const done = new Set();
-  // A round opens with every picture shown for a moment; play starts when they turn down.
-  await g.waitFor('the cards to turn face down', (f) => backs(f).length === cardCount, 15000);
-  let cards = await settledTable(g, cardCount);
-  const flip = async (index) => {
-    await g.tap(center(cards[index]));
-    const pic = await g.waitFor(`card ${index} to show its picture`, (f) =>
-      pictures(f).find((p) => inside(center(p), cards[index]) && p.w > cards[index].w * 0.3));
-    const name = pictureName(pic);
-    if (!known.has(name)) known.set(name, new Set());
-    known.get(name).add(index);
-    return name;
-  };
-  let pairs = 0;
-  while (done.size < cardCount) {
-    // A known pair first; otherwise an unseen card, then its partner if known.
-    let pair = [...known.entries()].find(([n, s]) => s.size === 2 && ![...s].some((i) => done.has(i)));
-    let a, b;
-    if (pair) {
-      [a, b] = [...pair[1]];
-      await flip(a);
-      await flip(b);
-    } else {
-      a = [...Array(cardCount).keys()].find((i) => !done.has(i) && ![...known.values()].some((s) => s.has(i)));
-      const name = await flip(a);
-      const partner = [...known.get(name)].find((i) => i !== a);
-      b = partner !== undefined ? partner
-        : [...Array(cardCount).keys()].find((i) => i !== a && !done.has(i) && ![...known.values()].some((s) => s.has(i)));
-      await flip(b);
-    }
-    const na = [...known.entries()].find(([, s]) => s.has(a))[0];
-    const nb = [...known.entries()].find(([, s]) => s.has(b))[0];
-    if (na === nb) {
-      done.add(a); done.add(b);
-      pairs += 1;
-      if (onPairs && done.size < cardCount) cards = (await onPairs(pairs, cards)) || cards;
-    } else {
-      // A wrong pair turns back after a second.
-      await g.waitFor('the wrong pair to turn back', (f) => backs(f).length >= cardCount - done.size);
-    }
-  }
-  return pairs;
-}
-
-// A fresh install tells its story at the first play: Next through every line leads on to the
-// difficulty screen. Returns how many of the story's lines were shown (0 when it was seen before).
-async function throughStory(g) {
-  const first = await g.waitFor('the story or the difficulty screen', (f) =>
-    (difficultyButton(f, 4) && 'difficulty') || (quads(f, 'textures/story_').length && 'story'));
-  if (first === 'difficulty') return 0;
-  const lines = new Set();  // the long texts shown: the story's lines
-  for (let taps = 0; taps < 12; ++taps) {
-    const found = await g.waitFor('the story\'s next button', (f) => (difficultyButton(f, 4) && { done: true }) ||
-      ((quads(f, 'btn_next.svg')[0] || quads(f, 'btn_ok.svg')[0]) && { f, next: quads(f, 'btn_next.svg')[0] || quads(f, 'btn_ok.svg')[0] }));
-    if (found.done) return lines.size;
-    found.f.items.filter((i) => i.text && i.text.length > 20).forEach((i) => lines.add(i.text));
-    if (taps === 0) await g.shot(g.name + '-story');
-    await g.tap(center(found.next));
-    await g.waitFrames(6);
-  }
-  throw new Stop('the story never led to the difficulty screen');
-}
-
-// The face-down and open cards of the table once nothing moves, in reading order.
-async function settledTable(g, cardCount) {
-  let last = '';
-  for (let tries = 0; tries < 100; ++tries) {
-    const f = await g.frame();
-    const cards = [...backs(f), ...pictures(f).map((p) => ({ ...p, open: true }))];
-    const key = JSON.stringify(cards.map((c) => [Math.round(c.x), Math.round(c.y), Math.round(c.w)]));
-    if (cards.length === cardCount && key === last) {
-      // Pictures sit on card fronts; use the front's rectangle for open cards.
-      const fronts = quads(f, 'card_front.svg');
-      return cards.map((c) => (c.open ? fronts.find((fr) => inside(center(c), fr)) || c : c))
-        .sort((p, q) => (Math.abs(p.y - q.y) > 5 ? p.y - q.y : p.x - q.x));
-    }
-    last = key;
-    await g.page.waitForTimeout(100);
-  }
-  await g.shot('failed-settling').catch(() => {});
-  console.log(g.log.slice(-25).join('\n'));
-  throw new Stop(`the table never settled with ${cardCount} cards (last seen: ${last})`);
-}
-
-// The sticker book, from the start screen's star: the pictures it shows (the stickers in view and
-// the pages' pictures), by name and place.
-async function openBook(g) {
-  const star = (f) => quads(f, 'star_gold.svg')[0];
-  const survey = (f) => f.items.find((i) => i.text && i.text.includes('Do you like'));
-  // The fifth start asks the grown-ups' survey over the start screen (which then leaves out its
-  // buttons): closed, it lets the star through.
-  await g.waitFor('the sticker book\'s star or the survey', (f) => star(f) || survey(f));
-  await g.waitFrames(30);
-  if (survey(await g.frame())) {
-    await g.tap(center(await g.waitFor('the survey\'s close button', (f) => quads(f, 'btn_close')[0])));
-    await g.waitFor('the survey to close', (f) => !survey(f) && star(f));
-  }
-  await g.tapOnNewScreen(center(await g.waitFor('the sticker book\'s star', star)));
-  await g.waitFor('the sticker book', (f) => quads(f, 'btn_reset.svg')[0]);
-  await g.waitFrames(30);
-  return pictures(await g.frame()).map((q) => ({ name: pictureName(q), x: q.x, y: q.y }));
-}
 
 // Hidden means paused: the page is hidden (as a phone's switch of apps or its lock does) and
 // shown again, both ways a browser says so. While hidden the audio context's clock and the
@@ -322,7 +113,7 @@ const figures = {};
 
 try {
   const context = await device({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 2 });
-  let g = new GamePage(context.pages()[0] || await context.newPage(), 'phone-landscape');
+  let g = new GamePage(context.pages()[0] || await context.newPage(), 'phone-landscape', outDir);
 
   // ---- first visit ----
   await g.open(url);
@@ -375,7 +166,7 @@ try {
   check(!!(await g.waitFor('the sound switch after a reload', (f) => quads(f, 'btn_sound_on')[0] || quads(f, 'btn_sound_off')[0])
            .then((q) => q.texture.includes('btn_sound_off'))), 'the sound switch is still off after a reload');
   await g.page.close();  // a closed tab
-  g = new GamePage(await context.newPage(), 'phone-landscape');
+  g = new GamePage(await context.newPage(), 'phone-landscape', outDir);
   await g.open(url);
   check((await g.waitFor('the sound switch in a new tab', (f) => quads(f, 'btn_sound_on')[0] || quads(f, 'btn_sound_off')[0]))
           .texture.includes('btn_sound_off'), 'the sound switch is still off in a new tab');
@@ -419,7 +210,7 @@ try {
   await g.page.close();
 
   // ---- the sticker book: the pairs found are stickers on the map, which follows the finger ----
-  const bk = new GamePage(await context.newPage(), 'book');
+  const bk = new GamePage(await context.newPage(), 'book', outDir);
   await bk.open(url);
   const inBook = await openBook(bk);
   await bk.shot('phone-landscape-book');
@@ -440,7 +231,7 @@ try {
   // ---- a second load with the network cut still starts ----
   const bytesBefore = site.stats.bytes;
   await context.setOffline(true);
-  const off = new GamePage(await context.newPage(), 'offline');
+  const off = new GamePage(await context.newPage(), 'offline', outDir);
   await off.open(url);
   // The book was kept on the device: the same stickers where they were.
   const offBook = await openBook(off);
@@ -471,7 +262,7 @@ try {
     }
     return 0;
   });
-  const v = new GamePage(await context.newPage(), 'voices');
+  const v = new GamePage(await context.newPage(), 'voices', outDir);
   const voicesOutcome = async (p) => {
     for (let i = 0; i < 200; ++i) {
       const line = p.log.find((l) => /the voices of DE (could not be fetched|are in)/.test(l));
@@ -518,7 +309,7 @@ try {
   // ---- ?lang= as a link gives it: any case, and a code this build lacks ----
   // A fresh profile, so that no language is remembered: the unknown code comes first.
   const langs = await device({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 1 });
-  const l = new GamePage(langs.pages()[0] || await langs.newPage(), 'lang');
+  const l = new GamePage(langs.pages()[0] || await langs.newPage(), 'lang', outDir);
   for (const c of [{ q: 'ZZ', play: 'Play', name: 'English' }, { q: 'de', play: 'Spielen', name: 'Deutsch' },
                    { q: 'pt_br', play: 'Jogar', name: 'Brasileiro' }, { q: 'Pt-Br', play: 'Jogar', name: 'Brasileiro' }]) {
     l.log.length = 0;
@@ -535,8 +326,8 @@ try {
 
   // ---- two tabs, each changing a different key: a new tab has both changes ----
   const shared = await device({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 1 });
-  const tabA = new GamePage(shared.pages()[0] || await shared.newPage(), 'tab-a');
-  const tabB = new GamePage(await shared.newPage(), 'tab-b');
+  const tabA = new GamePage(shared.pages()[0] || await shared.newPage(), 'tab-a', outDir);
+  const tabB = new GamePage(await shared.newPage(), 'tab-b', outDir);
   await tabA.open(url);
   await tabB.open(url);
   await tabA.tap(center(await tabA.waitFor('tab A: the sound switch (on)', (f) => quads(f, 'btn_sound_on')[0])));
@@ -548,7 +339,7 @@ try {
     await tab.page.waitForFunction(() => !Module.pairsStorageDirty, null, { timeout: 10000 });
   }
   await tabA.page.waitForTimeout(500);  // the last copy to the browser's storage
-  const tabC = new GamePage(await shared.newPage(), 'tab-c');
+  const tabC = new GamePage(await shared.newPage(), 'tab-c', outDir);
   await tabC.open(url);
   const switches = await tabC.waitFor('tab C: both switches', (f) => {
     const sound = quads(f, 'btn_sound_on')[0] || quads(f, 'btn_sound_off')[0];
@@ -563,7 +354,7 @@ try {
 
   // ---- a tablet ----
   const tablet = await device({ viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 });
-  const t = new GamePage(await tablet.newPage(), 'tablet');
+  const t = new GamePage(await tablet.newPage(), 'tablet', outDir);
   await t.open(url);
   await t.waitFor('the play button', textItem('Play'));
   await t.shot('tablet-start');
@@ -642,7 +433,7 @@ try {
 
   // ---- a phone in Arabic, read from right to left ----
   const rtl = new GamePage(await (await device({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 2 })).newPage(),
-                           'phone-arabic');
+                           'phone-arabic', outDir);
   await rtl.open(`${base}?seed=${SEED}&lang=AR`);
   const arPlay = await rtl.waitFor('the Arabic play button', textItem('العب'));
   await rtl.waitFrames(2);
@@ -676,7 +467,7 @@ try {
 
   // ---- a phone on a slow network, first visit ----
   const slow = await device({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
-  const sg = new GamePage(slow.pages()[0] || await slow.newPage(), 'slow-phone');
+  const sg = new GamePage(slow.pages()[0] || await slow.newPage(), 'slow-phone', outDir);
   await throttledFirstVisit(sg);
   await sg.shot('slow-phone-start');
   check(sg.errors.length === 0, `no console errors on the slow phone (${sg.errors.join(' | ')})`);
