@@ -1,3 +1,4 @@
+// Sound effects on a component's source, silent while the player has sound off.
 #include "audio/AudioUtils.h"
 
 #include "audio/MyAudioSettings.h"

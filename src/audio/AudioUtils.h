@@ -1,4 +1,6 @@
 #pragma once
+// The game's sound-effect calls: one-shots on a source, a random one of several, all silent while
+// sound is off.
 #include <memory>
 
 #include "platform/Array.h"

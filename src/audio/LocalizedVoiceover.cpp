@@ -1,3 +1,4 @@
+// Spoken phrases per language: the recording for the current language, found by its language field.
 #include "audio/LocalizedVoiceover.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// Phrases recorded once per language, and the switch that lets the game speak at all.
 #include <array>
 #include <memory>
 #include <string>

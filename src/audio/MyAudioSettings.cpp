@@ -1,3 +1,4 @@
+// The music and sound switches, kept in the preferences as "music" and "sound".
 #include "audio/MyAudioSettings.h"
 
 #include "platform/Engine.h"

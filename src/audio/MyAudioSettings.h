@@ -1,4 +1,5 @@
 #pragma once
+// The player's music and sound switches, persisted in the preferences.
 
 namespace pairs {
 

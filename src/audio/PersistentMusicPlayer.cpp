@@ -1,3 +1,5 @@
+// The music player that survives scene loads: one in charge, a later one with the same music gives
+// way.
 #include "audio/PersistentMusicPlayer.h"
 
 #include "audio/MyAudioSettings.h"

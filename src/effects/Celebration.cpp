@@ -1,3 +1,4 @@
+// A won round's celebration: its pooled pieces set out, turned and freed again.
 #include "effects/Celebration.h"
 
 #include <algorithm>

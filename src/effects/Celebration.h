@@ -1,4 +1,6 @@
 #pragma once
+// The celebration of a won round, made of pooled spawners, flip-books and whatever its template
+// holds.
 #include "framework/CheckedBehaviour.h"
 #include "platform/Array.h"
 

@@ -1,3 +1,4 @@
+// A sprite cut to a sub-rectangle of its picture, through a four-corner mesh of its own.
 #include "effects/ClipRectSprite.h"
 #include "platform/TypeFields.h"
 

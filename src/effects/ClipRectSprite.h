@@ -1,4 +1,5 @@
 #pragma once
+// A sprite that shows only part of its picture.
 #include <memory>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// Playing named clips on the model attached below an object.
 #include "effects/ControlAnimationInAttachedModel.h"
 
 #include "platform/Log.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Plays clips on an attached model's clip player.
 #include <string>
 
 #include "framework/CheckedBehaviour.h"

@@ -1,3 +1,4 @@
+// The flip-book effect: its textures in turn, then back to the pool.
 #include "effects/Effect2D.h"
 
 #include "effects/SceneObjectsPool.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A flip-book effect on a sprite.
 #include <memory>
 
 #include "framework/CheckedBehaviour.h"

@@ -1,3 +1,4 @@
+// The shade that fades in, holds and fades out over the scene, then removes itself.
 #include "effects/FadeInOutEffect.h"
 
 #include <algorithm>

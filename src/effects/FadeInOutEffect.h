@@ -1,4 +1,5 @@
 #pragma once
+// A fade in and out over the whole scene.
 #include <optional>
 #include "framework/CheckedBehaviour.h"
 #include "platform/Sequence.h"

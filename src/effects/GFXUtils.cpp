@@ -1,3 +1,4 @@
+// Overlap and containment tests on sprites' rectangles.
 #include "effects/GFXUtils.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// Sprite bounds helpers.
 #include "platform/Math.h"
 #include "platform/Rendering.h"
 

@@ -1,3 +1,4 @@
+// Scattering copies of a template at random pauses, pooled or not.
 #include "effects/RandomObjectSpawner.h"
 
 #include "effects/SceneObjectsPool.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A spawner of copies of a template around itself.
 #include "framework/CheckedBehaviour.h"
 #include "platform/Sequence.h"
 

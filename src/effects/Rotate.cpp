@@ -1,3 +1,4 @@
+// A steady spin about a world axis, on the game's clock.
 #include "effects/Rotate.h"
 
 #include "platform/Engine.h"

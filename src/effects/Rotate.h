@@ -1,4 +1,5 @@
 #pragma once
+// Spins its object steadily.
 #include "framework/CheckedBehaviour.h"
 
 namespace pairs {

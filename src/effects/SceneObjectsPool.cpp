@@ -1,3 +1,4 @@
+// The object pool: instances of templates kept for reuse instead of being made and destroyed.
 #include "effects/SceneObjectsPool.h"
 
 #include "platform/Engine.h"

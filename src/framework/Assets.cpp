@@ -1,3 +1,4 @@
+// The shared asset set, loaded from the "Assets" template on first use and kept for the run.
 #include "framework/Assets.h"
 
 #include "game/CardMemory.h"

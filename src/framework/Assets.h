@@ -1,4 +1,6 @@
 #pragma once
+// The shared asset set: GUI skin, card and timer templates, dialog textures and templates, common
+// sounds.
 #include <memory>
 
 #include "framework/SingletonPrefab.h"

@@ -1,3 +1,5 @@
+// The checked component base: required components linked, settings checked, checked components
+// initialised in order.
 #include "framework/CheckedBehaviour.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Components that exist once per run on a named template.
 #include "framework/SingletonPrefab.h"
 
 namespace pairs {

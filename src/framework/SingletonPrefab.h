@@ -1,4 +1,5 @@
 #pragma once
+// Once-per-run components on a named template.
 #include <map>
 #include <string>
 

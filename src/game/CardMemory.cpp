@@ -1,3 +1,4 @@
+// One card of the memory game: its sides, the picture dealt onto it and the flip between them.
 #include "game/CardMemory.h"
 
 #include <algorithm>

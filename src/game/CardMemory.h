@@ -1,4 +1,5 @@
 #pragma once
+// One card of the memory game.
 #include <utility>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// The dragon as a player: what it remembers of the open cards, its turns and its paw on screen.
 #include "game/DragonPlayer.h"
 
 #include <cmath>

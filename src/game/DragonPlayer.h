@@ -1,4 +1,5 @@
 #pragma once
+// The dragon, the game's own player in a round for two.
 #include <memory>
 
 #include "framework/CheckedBehaviour.h"

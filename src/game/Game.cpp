@@ -1,3 +1,4 @@
+// The round cycle common to game scenes: camera and timer set-up, rounds, taps, the win.
 #include "game/Game.h"
 
 #include <algorithm>

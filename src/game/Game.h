@@ -1,4 +1,5 @@
 #pragma once
+// Base of a game scene's controller: the round cycle.
 #include <algorithm>
 #include <memory>
 #include <string>

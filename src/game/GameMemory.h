@@ -1,4 +1,5 @@
 #pragma once
+// The memory game: the grid of cards, the rounds dealt onto it and the pairs found.
 #include <array>
 #include <functional>
 #include <memory>

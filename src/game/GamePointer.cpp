@@ -1,3 +1,4 @@
+// Taps on the scene handed to the game as the objects they hit.
 #include "game/GamePointer.h"
 
 #include "game/Game.h"

@@ -1,4 +1,5 @@
 #pragma once
+// From a tap on the screen to the scene object under it.
 #include "framework/CheckedBehaviour.h"
 #include "platform/Rendering.h"
 #include "utils/Callbacks.h"

@@ -1,3 +1,4 @@
+// A picture that can be dealt onto a card.
 #include "game/Picture.h"
 #include "platform/TypeFields.h"
 

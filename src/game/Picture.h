@@ -1,4 +1,5 @@
 #pragma once
+// A picture that can be dealt onto a card.
 #include "framework/CheckedBehaviour.h"
 #include "platform/Array.h"
 #include "platform/Rendering.h"

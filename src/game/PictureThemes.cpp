@@ -1,3 +1,4 @@
+// Reading the picture themes from assets/themes.json and choosing a theme's pictures.
 #include "game/PictureThemes.h"
 
 #include <fstream>

@@ -1,4 +1,5 @@
 #pragma once
+// The picture themes a child can choose from.
 #include <string>
 #include <vector>
 

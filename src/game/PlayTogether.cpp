@@ -1,3 +1,5 @@
+// Who plays, whose turn it is, and the pairs each player has found: plain bookkeeping without the
+// engine.
 #include "game/PlayTogether.h"
 
 #include <algorithm>

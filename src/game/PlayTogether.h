@@ -1,4 +1,5 @@
 #pragma once
+// The bookkeeping of a round played by two.
 #include <array>
 #include <cstdint>
 #include <functional>

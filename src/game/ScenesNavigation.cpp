@@ -1,3 +1,4 @@
+// The story order of scenes: the next and previous scene of a chapter.
 #include "game/ScenesNavigation.h"
 
 #include <algorithm>

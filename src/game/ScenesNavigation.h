@@ -1,4 +1,5 @@
 #pragma once
+// The story order of scenes.
 #include <array>
 #include <optional>
 #include <string>

@@ -1,3 +1,4 @@
+// The marker of a sprite that can be highlighted.
 #include "game/SpriteHighlight.h"
 
 namespace pairs {

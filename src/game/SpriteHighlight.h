@@ -1,4 +1,5 @@
 #pragma once
+// Marks a sprite that can be highlighted.
 #include "framework/CheckedBehaviour.h"
 
 namespace pairs {

@@ -1,3 +1,4 @@
+// The arithmetic of the memory game's table: which grid, where and how large, for a given screen.
 #include "game/TableLayout.h"
 
 #include <algorithm>

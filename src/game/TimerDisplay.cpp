@@ -1,3 +1,4 @@
+// The round timer: counting game time while not frozen and drawing it.
 #include "game/TimerDisplay.h"
 
 #include "framework/Assets.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The round timer in the top-left corner.
 #include <memory>
 #include <string>
 

@@ -1,3 +1,4 @@
+// A round played by two: turns, the players' pictures at the table's sides and their found pairs.
 #include "game/TurnTaking.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// A round of the memory game played by two.
 #include <array>
 #include <memory>
 #include <string>

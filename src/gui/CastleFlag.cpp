@@ -1,3 +1,4 @@
+// A flag on a tower of the background picture that waves when tapped.
 #include "gui/CastleFlag.h"
 
 #include "gui/TiledAutoscaledBg.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A waving flag on the background's castle.
 #include <memory>
 
 #include "framework/CheckedBehaviour.h"

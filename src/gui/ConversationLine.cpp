@@ -1,3 +1,4 @@
+// One line of an illustrated conversation, as the scene describes it.
 #include "gui/ConversationLine.h"
 
 #include "platform/TypeFields.h"

@@ -1,4 +1,5 @@
 #pragma once
+// One line of an illustrated conversation.
 #include <memory>
 #include <string>
 

@@ -1,4 +1,5 @@
 #pragma once
+// The ids of the shared skin's custom styles.
 #include <cstdint>
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// The GUI scale: the reference screen fitted onto the real one.
 #include "gui/GUIScale.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The GUI scale factor.
 #include <cstdint>
 
 namespace pairs {

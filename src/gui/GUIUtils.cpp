@@ -1,3 +1,4 @@
+// The drawing helpers every screen uses: rectangles in reference units, styles, buttons and labels.
 #include "gui/GUIUtils.h"
 
 #include <algorithm>

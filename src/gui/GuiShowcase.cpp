@@ -1,3 +1,4 @@
+// The GUI toolkit's showcase pages.
 #include "gui/GuiShowcase.h"
 
 #include <algorithm>

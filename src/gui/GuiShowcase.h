@@ -1,4 +1,5 @@
 #pragma once
+// A showcase of the GUI toolkit for developers.
 #include <memory>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The dialogs' layout and drawing: message, conversation line and the loading line.
 #include "gui/Popup.h"
 
 #include <algorithm>

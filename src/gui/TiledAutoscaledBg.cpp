@@ -1,3 +1,4 @@
+// The tiled background scaled to cover the screen, and conversions into its picture's pixels.
 #include "gui/TiledAutoscaledBg.h"
 
 #include "platform/Engine.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The tiled, autoscaled background picture.
 #include <memory>
 
 #include "framework/CheckedBehaviour.h"

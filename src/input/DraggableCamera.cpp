@@ -1,3 +1,4 @@
+// Cameras moved by dragging across the screen, kept inside their limits.
 #include "input/DraggableCamera.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// Cameras that the player drags.
 #include "framework/CheckedBehaviour.h"
 #include "utils/Callbacks.h"
 #include "platform/Math.h"

@@ -1,3 +1,4 @@
+// Gestures from touches and the mouse: down, drag, up, tap and canceled tap.
 #include "input/TouchScreen.h"
 
 #include "platform/Engine.h"

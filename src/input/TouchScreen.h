@@ -1,4 +1,5 @@
 #pragma once
+// The gesture source of a scene object.
 #include "framework/CheckedBehaviour.h"
 #include "utils/Callbacks.h"
 #include "platform/Math.h"

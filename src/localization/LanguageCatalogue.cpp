@@ -1,3 +1,4 @@
+// The catalogue of the 45 languages: codes, names, marketing rank and font support.
 #include "localization/LanguageCatalogue.h"
 
 #include "platform/Locale.h"

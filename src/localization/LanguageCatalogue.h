@@ -1,4 +1,5 @@
 #pragma once
+// The fixed catalogue of the game's languages.
 
 #include <map>
 #include <string>

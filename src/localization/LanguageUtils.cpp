@@ -1,3 +1,4 @@
+// The language catalogue's questions and the one text lookup.
 #include "localization/LanguageUtils.h"
 
 #include "platform/Engine.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The game's one door to languages and texts.
 #include <map>
 #include <string>
 

@@ -1,3 +1,4 @@
+// An illustrated conversation drawn a line at a time, in horizontal and vertical layouts.
 #include "menus/Cutscene.h"
 
 #include <algorithm>

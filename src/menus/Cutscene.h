@@ -1,4 +1,5 @@
 #pragma once
+// Illustrated conversations (cutscenes).
 #include <memory>
 
 #include "framework/CheckedBehaviour.h"

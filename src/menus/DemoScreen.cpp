@@ -1,3 +1,4 @@
+// The fallback scene for builds without a start screen.
 #include "menus/DemoScreen.h"
 
 #include <algorithm>

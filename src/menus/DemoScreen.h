@@ -1,4 +1,5 @@
 #pragma once
+// The scene a build opens when it has no start screen.
 #include "framework/CheckedBehaviour.h"
 #include "platform/Audio.h"
 

@@ -1,3 +1,4 @@
+// One level of the difficulty screen, as set in the scene.
 #include "menus/DifficultyButton.h"
 #include "platform/TypeFields.h"
 

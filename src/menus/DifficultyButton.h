@@ -1,4 +1,5 @@
 #pragma once
+// One level of the difficulty screen.
 #include <cstdint>
 #include <memory>
 

@@ -1,3 +1,4 @@
+// The flow menu: one row of large buttons that follows a finger sideways.
 #include "menus/FlowMenu.h"
 
 #include "localization/LanguageUtils.h"

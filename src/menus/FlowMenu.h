@@ -1,4 +1,5 @@
 #pragma once
+// The base of the one-row menus.
 #include <memory>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The sideways row the flow menus are made of: dragging, settling on an item, focus.
 #include "menus/FlowRow.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The sideways row of the flow menus.
 #include "platform/Math.h"
 #include "utils/Callbacks.h"
 

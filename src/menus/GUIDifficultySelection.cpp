@@ -1,3 +1,4 @@
+// The difficulty screen: the levels as pictures of their grids, who plays and the theme.
 #include "menus/GUIDifficultySelection.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The difficulty screen.
 #include <memory>
 #include <vector>
 

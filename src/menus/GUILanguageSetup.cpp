@@ -1,3 +1,4 @@
+// The language screen: one button per language, in its own name.
 #include "menus/GUILanguageSetup.h"
 
 #include <algorithm>

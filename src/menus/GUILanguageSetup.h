@@ -1,4 +1,5 @@
 #pragma once
+// The language screen.
 #include <string>
 
 #include "menus/PagedFlowMenu.h"

@@ -1,3 +1,4 @@
+// The window-size screen for desktop players.
 #include "menus/GUIResolutionSetup.h"
 
 #include "framework/GameVersion.h"

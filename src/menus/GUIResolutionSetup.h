@@ -1,4 +1,5 @@
 #pragma once
+// The window-size screen.
 #include <cstdint>
 #include <string>
 #include <vector>

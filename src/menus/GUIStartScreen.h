@@ -1,4 +1,5 @@
 #pragma once
+// The start screen, the first scene of a run.
 #include <memory>
 #include <vector>
 

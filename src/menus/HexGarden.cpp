@@ -1,3 +1,4 @@
+// The hex garden showcase: a field of tiles with a river and a path, and a walking pony.
 #include "menus/HexGarden.h"
 
 #include <algorithm>

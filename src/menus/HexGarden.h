@@ -1,4 +1,5 @@
 #pragma once
+// A showcase of the hexagonal field.
 #include <memory>
 #include <string>
 #include <vector>

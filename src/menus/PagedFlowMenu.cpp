@@ -1,3 +1,4 @@
+// The paged flow menu: pages of a grid of large buttons, swiped sideways.
 #include "menus/PagedFlowMenu.h"
 
 #include "localization/LanguageUtils.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The base of the paged selection screens.
 #include <memory>
 #include <string>
 

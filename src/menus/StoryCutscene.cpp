@@ -1,3 +1,4 @@
+// The story told before the first game, in the layout that suits the screen.
 #include "menus/StoryCutscene.h"
 
 #include "platform/Engine.h"

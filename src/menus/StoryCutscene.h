@@ -1,4 +1,5 @@
 #pragma once
+// The story before the first game.
 #include <string>
 
 #include "audio/LocalizedVoiceover.h"

@@ -1,3 +1,4 @@
+// The developers' menu of showcases.
 #include "menus/TestingMenu.h"
 
 #include "framework/Assets.h"

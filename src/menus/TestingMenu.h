@@ -1,4 +1,5 @@
 #pragma once
+// The developers' menu of showcases.
 #include "menus/FlowMenu.h"
 
 namespace pairs {

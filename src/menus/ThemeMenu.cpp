@@ -1,3 +1,4 @@
+// The theme picker: one picture button per theme.
 #include "menus/ThemeMenu.h"
 
 #include "game/PictureThemes.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The picture-theme picker.
 #include <memory>
 
 #include "menus/FlowMenu.h"

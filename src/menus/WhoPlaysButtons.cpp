@@ -1,3 +1,4 @@
+// The who-plays row of the difficulty screen.
 #include "menus/WhoPlaysButtons.h"
 
 #include "framework/Assets.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The who-plays buttons.
 #include <array>
 #include <memory>
 

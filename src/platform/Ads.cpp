@@ -1,3 +1,5 @@
+// The advertising layer: the child-directed request configuration, the banner and the interstitial
+// over a network.
 #include "platform/Ads.h"
 
 #include <chrono>

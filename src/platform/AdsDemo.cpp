@@ -1,3 +1,4 @@
+// The demo ad network's house ads.
 #include "platform/AdsDemo.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The clip player: named clips of sprite frames and transform keys.
 #include "platform/Animation.h"
 
 #include <algorithm>

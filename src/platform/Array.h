@@ -1,4 +1,5 @@
 #pragma once
+// An array field that can also be absent.
 #include <initializer_list>
 #include <vector>
 

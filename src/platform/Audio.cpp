@@ -1,3 +1,4 @@
+// Audio sources: clips played through the backend's mixer.
 #include "platform/Audio.h"
 
 #include "platform/Engine.h"

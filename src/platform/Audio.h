@@ -1,4 +1,5 @@
 #pragma once
+// Audio sources and clips.
 #include <memory>
 
 #include "platform/GameObject.h"

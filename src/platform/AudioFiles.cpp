@@ -1,3 +1,4 @@
+// Reading a sound file's format and length from its header.
 #include "platform/AudioFiles.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// The frame's draw list: quads and texts in drawing order, and its hash for skipping unchanged
+// frames.
 #include "platform/DrawList.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
 #pragma once
+// The draw list a frame hands to the backend.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// The engine: the main loop's frame, scenes, objects, GUI, input, audio, preferences and resources.
 #include <cstdint>
 #include <deque>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Whole-file helpers and the persistent and cache folders.
 #include "platform/Files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Scene objects: transforms, components, activation and the hierarchy.
 #include "platform/GameObject.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// Scene objects, their transforms and components.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// The immediate-mode GUI: passes, presses, labels, buttons and textures.
 #include "platform/Gui.h"
 
 #include <cmath>

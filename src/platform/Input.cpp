@@ -1,3 +1,4 @@
+// This frame's input, built from the backend's events.
 #include "platform/Input.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// A frame's input: touches, the mouse and keys.
 #include <vector>
 
 #include "platform/Backend.h"

@@ -1,3 +1,4 @@
+// Reading JSON text from outside the program, every fault as a message.
 #include "platform/JsonText.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// From a POSIX locale name to one of the game's language codes.
 #include "platform/Locale.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The system's locale as a game language code.
 #include <string>
 #include <string_view>
 

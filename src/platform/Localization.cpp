@@ -1,3 +1,4 @@
+// Texts by key in the current language, from the language files.
 #include "platform/Localization.h"
 
 #include <algorithm>

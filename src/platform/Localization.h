@@ -1,4 +1,5 @@
 #pragma once
+// The localization package: texts by key, the current language.
 #include <filesystem>
 #include <map>
 #include <string>

@@ -1,3 +1,4 @@
+// The engine's log: stderr, the log file and the tests' capture.
 #include "platform/Log.h"
 
 #include <cstdio>

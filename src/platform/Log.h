@@ -1,4 +1,5 @@
 #pragma once
+// The engine's log.
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,4 +1,5 @@
 #pragma once
+// Vectors, rectangles and colours.
 #include <cmath>
 #include <cstdint>
 

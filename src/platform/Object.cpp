@@ -1,3 +1,4 @@
+// The table of live objects behind Ref handles.
 #include "platform/Object.h"
 
 namespace platform {

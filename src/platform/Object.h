@@ -1,4 +1,5 @@
 #pragma once
+// Objects and the handles that point at them.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// Class-wide values reset to their starting values for every new engine.
 #include "platform/PerRun.h"
 
 #include <vector>

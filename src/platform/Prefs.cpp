@@ -1,3 +1,4 @@
+// The preference store: one JSON file, every change written at once and atomically.
 #include "platform/Prefs.h"
 
 #include <fcntl.h>

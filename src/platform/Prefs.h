@@ -1,4 +1,5 @@
 #pragma once
+// The preference store.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Cameras, sprites and ray casts: the world drawn onto the screen.
 #include "platform/Rendering.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// Cameras, renderers, sprites and colliders.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,4 +1,5 @@
 #pragma once
+// Textures and audio clips as assets.
 #include <string>
 
 namespace platform {

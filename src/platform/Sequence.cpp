@@ -1,3 +1,4 @@
+// Timed sequences as coroutines, and their scheduler.
 #include "platform/Sequence.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Type descriptions: the one field table behind set-up checks, scene reading and copies.
 #include "platform/Type.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// HTTP GET of a small text file, answered on the main thread.
 #include "platform/WebFetch.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// XML documents for described records.
 #include "platform/Xml.h"
 
 #include <pugixml.hpp>

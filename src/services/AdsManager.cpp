@@ -1,3 +1,4 @@
+// The game's advertisements: the banner and the interstitial at most every 45 seconds.
 #include "services/AdsManager.h"
 
 #include "audio/MyAudioSettings.h"

@@ -1,3 +1,4 @@
+// The publisher's remote configuration, fetched once per run.
 #include "services/ConfigLoader.h"
 
 #include "platform/Engine.h"

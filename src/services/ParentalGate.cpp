@@ -1,3 +1,4 @@
+// The parental gate in front of every link that leaves the game.
 #include "services/ParentalGate.h"
 
 #include <algorithm>

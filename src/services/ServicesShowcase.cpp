@@ -1,3 +1,4 @@
+// The dialog layers' showcase page.
 #include "services/ServicesShowcase.h"
 
 #include "platform/Engine.h"

@@ -1,4 +1,5 @@
 #pragma once
+// A showcase of the dialog layers for developers.
 #include "framework/CheckedBehaviour.h"
 
 namespace pairs {

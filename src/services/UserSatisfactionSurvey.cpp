@@ -1,3 +1,4 @@
+// The one-time satisfaction survey.
 #include "services/UserSatisfactionSurvey.h"
 
 #include <limits>

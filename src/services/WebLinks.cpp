@@ -1,3 +1,4 @@
+// Every address that leads out of the game.
 #include "services/WebLinks.h"
 
 #include <cctype>

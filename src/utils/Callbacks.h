@@ -1,4 +1,5 @@
 #pragma once
+// Lists of callbacks, and subscriptions that leave them.
 #include <algorithm>
 #include <functional>
 #include <memory>

@@ -1,3 +1,4 @@
+// The hexagonal field: tiles, neighbours and distances.
 #include "utils/HexField.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// A field of hexagonal tiles.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,3 +1,4 @@
+// Choosing and turning a tile's model from its neighbour set.
 #include "utils/HexTileModelSelector.h"
 
 #include <string>

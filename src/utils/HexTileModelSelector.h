@@ -1,4 +1,5 @@
 #pragma once
+// A hexagonal tile's model from its neighbour set.
 #include <cstdint>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// Per-scene save files.
 #include "utils/IOUtils.h"
 
 #include "platform/Engine.h"

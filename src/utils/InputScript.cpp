@@ -1,3 +1,4 @@
+// Replaying scripted input at given frames.
 #include "utils/InputScript.h"
 
 #include <fstream>

@@ -1,3 +1,4 @@
+// Math helpers: probabilities, random draws and subsets, distances and rectangle overlaps.
 #include "utils/MathUtils.h"
 
 #include <algorithm>

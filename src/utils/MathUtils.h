@@ -1,4 +1,5 @@
 #pragma once
+// The maker's math helpers.
 #include <cstdint>
 #include <functional>
 #include <span>

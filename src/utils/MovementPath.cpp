@@ -1,3 +1,4 @@
+// Movement paths and their waypoints.
 #include "utils/MovementPath.h"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 #pragma once
+// Movement paths made of recorded poses.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// The preference backup hooks.
 #include "utils/PrefsBackup.h"
 
 namespace pairs {

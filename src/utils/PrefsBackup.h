@@ -1,4 +1,5 @@
 #pragma once
+// Hooks for backing up the preferences.
 
 namespace pairs {
 

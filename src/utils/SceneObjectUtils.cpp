@@ -1,3 +1,4 @@
+// Scene object helpers: the bounds of an object with its children.
 #include "utils/SceneObjectUtils.h"
 
 #include <algorithm>

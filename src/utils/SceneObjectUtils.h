@@ -1,4 +1,5 @@
 #pragma once
+// Scene object helpers.
 #include <vector>
 
 #include "platform/Engine.h"

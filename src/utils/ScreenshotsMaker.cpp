@@ -1,3 +1,4 @@
+// Store screenshots on P in builds made for screenshots.
 #include "utils/ScreenshotsMaker.h"
 
 #include <chrono>

@@ -1,4 +1,5 @@
 #pragma once
+// The screenshot maker.
 #include <ctime>
 #include <string>
 #include <vector>

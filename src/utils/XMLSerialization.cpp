@@ -1,3 +1,4 @@
+// Objects to and from XML text and files.
 #include "utils/XMLSerialization.h"
 
 namespace pairs {

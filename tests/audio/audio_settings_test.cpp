@@ -1,3 +1,4 @@
+// The sound and music switches and the sound-effect calls.
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"

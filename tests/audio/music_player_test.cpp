@@ -1,3 +1,4 @@
+// The music player across scene loads.
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"

@@ -1,3 +1,4 @@
+// The checked component base's set-up, and the shared asset set loaded once.
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"

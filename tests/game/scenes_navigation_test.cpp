@@ -1,3 +1,4 @@
+// The story order of scenes.
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"

@@ -1,3 +1,4 @@
+// Helpers for the GUI tests.
 #include "GuiTestSupport.h"
 
 #include <cmath>

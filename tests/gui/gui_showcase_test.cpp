@@ -1,3 +1,4 @@
+// The GUI showcase's pages.
 #include "gui/GuiShowcase.h"
 
 #include <gtest/gtest.h>

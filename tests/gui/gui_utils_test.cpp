@@ -1,3 +1,4 @@
+// The GUI drawing helpers: rectangles, styles, buttons and labels.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The dialogs: layout, drawing and their buttons.
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The round timer: counting, freezing and drawing.
 #include "game/TimerDisplay.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Dragged cameras and their limits.
 #include "input/DraggableCamera.h"
 
 #include <gtest/gtest.h>

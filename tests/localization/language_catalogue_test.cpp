@@ -1,3 +1,4 @@
+// The language catalogue and the system locale's code.
 #include "localization/LanguageCatalogue.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The text lookup and the current language's description.
 #include "localization/LanguageUtils.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The difficulty screen.
 #include "menus/GUIDifficultySelection.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The flow menu.
 #include "menus/FlowMenu.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The language screen.
 #include "menus/GUILanguageSetup.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The menu scenes together: each loads cleanly and the menu music goes on across them.
 #include <gtest/gtest.h>
 
 #include "MenuTestSupport.h"

@@ -1,3 +1,4 @@
+// The paged flow menu.
 #include "menus/PagedFlowMenu.h"
 
 #include <gtest/gtest.h>

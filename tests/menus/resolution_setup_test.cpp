@@ -1,3 +1,4 @@
+// The window-size screen.
 #include "menus/GUIResolutionSetup.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The start screen and its once-per-run set-up.
 #include <gtest/gtest.h>
 
 #include <cmath>

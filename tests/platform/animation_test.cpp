@@ -1,3 +1,4 @@
+// The clip player.
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"

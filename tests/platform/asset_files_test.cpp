@@ -1,3 +1,4 @@
+// Scenes read from their files.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,3 +1,4 @@
+// Audio sources.
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"

@@ -1,3 +1,4 @@
+// The engine: objects' lifetimes, random ranges, scene loads and screen changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Scene objects: components and transforms.
 #include <gtest/gtest.h>
 
 #include "EngineProbes.h"

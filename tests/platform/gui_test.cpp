@@ -1,3 +1,4 @@
+// The immediate-mode GUI.
 #include <gtest/gtest.h>
 
 #include "TestEngine.h"

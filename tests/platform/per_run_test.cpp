@@ -1,3 +1,4 @@
+// Class-wide values reset for each engine.
 #include <gtest/gtest.h>
 
 #include <string>

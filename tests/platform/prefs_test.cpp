@@ -1,3 +1,4 @@
+// The preference store.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>

@@ -1,3 +1,4 @@
+// Sprites through the camera, and ray casts.
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// Timed sequences.
 #include <gtest/gtest.h>
 
 #include <vector>

@@ -1,3 +1,4 @@
+// Helpers for the dialog layers' tests.
 #include "DialogTestSupport.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A tiny local HTTP server for the download tests.
 #include "HttpTestServer.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// The parental gate.
 #include <gtest/gtest.h>
 
 #include <algorithm>

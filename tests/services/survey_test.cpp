@@ -1,3 +1,4 @@
+// The satisfaction survey.
 #include <gtest/gtest.h>
 
 #include <algorithm>

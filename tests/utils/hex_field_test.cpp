@@ -1,3 +1,4 @@
+// The hexagonal field.
 #include "utils/HexField.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The hex tile model selector.
 #include "utils/HexTileModelSelector.h"
 
 #include <gtest/gtest.h>

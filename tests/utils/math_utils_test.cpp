@@ -1,3 +1,4 @@
+// The math helpers.
 #include "utils/MathUtils.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Movement paths.
 #include "utils/MovementPath.h"
 
 #include <gtest/gtest.h>

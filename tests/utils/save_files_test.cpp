@@ -1,3 +1,4 @@
+// Save files.
 #include <gtest/gtest.h>
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// The scene object helpers.
 #include "utils/SceneObjectUtils.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// The screenshot maker.
 #include "utils/ScreenshotsMaker.h"
 
 #include <gtest/gtest.h>

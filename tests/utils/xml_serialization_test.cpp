@@ -1,3 +1,4 @@
+// XML serialization.
 #include <gtest/gtest.h>
 
 #include <cfloat>

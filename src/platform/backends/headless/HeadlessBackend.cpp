@@ -1,3 +1,4 @@
+// The headless backend for tests and benchmarks.
 #include "platform/backends/headless/HeadlessBackend.h"
 
 #include <cmath>

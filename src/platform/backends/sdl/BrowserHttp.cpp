@@ -1,3 +1,4 @@
+// HTTP GET in the browser build, through the page's fetch().
 #ifdef __EMSCRIPTEN__
 #include "platform/backends/sdl/BrowserHttp.h"
 

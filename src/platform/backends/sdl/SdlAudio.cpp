@@ -1,3 +1,4 @@
+// Sound through SDL2_mixer.
 #include "platform/backends/sdl/SdlAudio.h"
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The drawing order of a line that mixes writing directions.
 #include "platform/backends/sdl/SdlBidi.h"
 
 #include <fribidi.h>

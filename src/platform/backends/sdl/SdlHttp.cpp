@@ -1,3 +1,4 @@
+// HTTP GET on the desktop, through libcurl.
 #include "platform/backends/sdl/SdlHttp.h"
 
 #include <curl/curl.h>

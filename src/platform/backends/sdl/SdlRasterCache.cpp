@@ -1,3 +1,4 @@
+// Rasterised pictures kept on disk between runs.
 #include "platform/backends/sdl/SdlRasterCache.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// Text on the SDL backend: font chains, measuring, wrapping and drawing.
 #include "platform/backends/sdl/SdlText.h"
 
 #include <algorithm>

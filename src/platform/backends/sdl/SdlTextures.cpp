@@ -1,3 +1,4 @@
+// Textures on the SDL backend: PNG files once, SVG files rasterised at the size they are shown.
 #include "platform/backends/sdl/SdlTextures.h"
 
 #include <SDL_image.h>

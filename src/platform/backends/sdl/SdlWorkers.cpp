@@ -1,3 +1,4 @@
+// The desktop backend's long-lived worker threads.
 #include "platform/backends/sdl/SdlWorkers.h"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// Preferences and saves in the browser's persistent storage.
 #ifdef __EMSCRIPTEN__
 #include "platform/backends/web/WebStorage.h"
 

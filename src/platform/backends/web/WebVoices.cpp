@@ -1,3 +1,4 @@
+// Asking the page for a language's spoken clips.
 #ifdef __EMSCRIPTEN__
 #include "platform/backends/web/WebVoices.h"
 
