@@ -48,27 +48,39 @@
     });
   }
 
-  function addScript(src) {
+  function addScript(src, onError) {
     var script = document.createElement('script');
     script.src = src;
     script.async = false;
+    if (onError) script.onerror = onError;
     document.body.appendChild(script);
   }
-  // The fonts of Thai, Devanagari, Chinese, Japanese, Korean, Arabic and Hebrew come apart. A
+  // The fonts of Greek, Thai, Devanagari, Chinese, Japanese, Korean, Arabic and Hebrew come apart. A
   // player whose language needs them (asked for by the address, the browser's language, or the
   // one the game last spoke on this device) waits for them with the rest; for others they follow
   // the first frame, and the game lays its text out again once they are in.
-  var lateScripts = /^(TH|HI|JA|KO|ZH|AR|HE|FA|UR)/;
+  var lateScripts = /^(TH|HI|JA|KO|ZH|AR|HE|FA|UR|EL)/;
   var wanted = [new URLSearchParams(location.search).get('lang') || '', (navigator.language || '').replace('-', '_')];
   try { wanted.push(localStorage.getItem('castle-pairs-lang') || ''); } catch (e) {}
   var fontsFirst = wanted.some(function (code) { return lateScripts.test(code.toUpperCase()); });
   if (fontsFirst) addScript('castle-pairs-fonts.js');
 
-  // After the first frame: the music tracks, which the first screen can do without (sound
-  // waits for a first tap anyway), and the engine starts a track once its file is in; the
-  // other scripts' fonts, unless they came first.
+  // After the first frame: first the card pictures, which only the screens after the first
+  // one show (the game holds its scene switches until they are in, or until the pack is given
+  // up on, so a tap on Play waits at worst); the music tracks, which the first screen can do
+  // without (sound waits for a first tap anyway), and the engine starts a track once its file
+  // is in; the other scripts' fonts, unless they came first.
   var voicesAfterFirstFrame = null;
+  var PICTURES_GIVEN_UP_MS = 30000;
+  function picturesIn(arrived) {
+    if (Module.pairsPicturesIn !== undefined) return;
+    Module.pairsPicturesIn = arrived;
+    if (!arrived) console.warn('Castle Pairs: the card pictures did not come; the game goes on without them');
+    if (Module._pairs_pictures_arrived) Module._pairs_pictures_arrived(arrived ? 1 : 0);
+  }
   function fetchLater() {
+    addScript('castle-pairs-pictures.js', function () { picturesIn(false); });
+    setTimeout(function () { picturesIn(false); }, PICTURES_GIVEN_UP_MS);
     if (voicesAfterFirstFrame) Module.pairsFetchVoices(voicesAfterFirstFrame);
     if (!fontsFirst) addScript('castle-pairs-fonts.js');
     addScript('castle-pairs-music.js');
@@ -79,6 +91,7 @@
     var remove = Module.removeRunDependency;
     Module.removeRunDependency = function (id) {
       remove(id);
+      if (/castle-pairs-pictures\.data$/.test(id)) picturesIn(true);
       if (!/castle-pairs-fonts\.data$/.test(id)) return;
       if (Module.calledRun && Module._pairs_fonts_arrived) Module._pairs_fonts_arrived();
       Module.pairsFontsIn = true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GameRun.h"
+#include "app/LatePacks.h"
 #include "app/WindowSize.h"
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -142,6 +143,7 @@ namespace {
 void RunFrames(void* run) {
     auto* g = static_cast<GameRun*>(run);
     if (g->LoadFirstScene()) return;  // said why on the console, as main would have
+    pairs::app::HoldScenesUntilPicturesArrive(*g->engine);
     if (g->o.fixedStep > 0) g->sdl->SetFixedStep(g->o.fixedStep);
     g->sdl->RunInBrowser([g](float dt) { return g->Step(dt); }, [](void (*resume)()) { return platform::web::FlushStorage(resume); });
 }

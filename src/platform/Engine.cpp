@@ -99,6 +99,12 @@ float Engine::RandomRange(float a, float b) {
     return std::min(v, b);
 }
 
+namespace {
+void LogNoSceneFile(const std::string& name) {
+    Log::Error("Scene '" + name + "' could not be loaded: there is no scenes/" + name + ".json in the asset folders");
+}
+}  // namespace
+
 // A load asked for during a frame switches in a later frame, so that the frame that asked ends
 // on the scene it began with; one asked for while a scene comes in outside a frame (the first
 // scene of a run) waits until that scene has had its first frame.
@@ -107,6 +113,15 @@ uint64_t Engine::NextSwitchFrame() const { return switching_ && !inFrame_ ? fram
 bool Engine::LoadScene(const std::string& name) {
     PendingLoad load;
     load.name = name;
+    if (holdSwitches_) {
+        if (!SceneExists(name)) {
+            LogNoSceneFile(name);
+            return false;
+        }
+        load.dueFrame = NextSwitchFrame();  // built when it switches in
+        loads_.push_back(std::move(load));
+        return true;
+    }
     if (!BuildScene(name, load.scene, load.components)) return false;
     if (inFrame_ || switching_) {
         load.dueFrame = NextSwitchFrame();
@@ -122,7 +137,7 @@ std::shared_ptr<AsyncOperation> Engine::LoadSceneAsync(const std::string& name) 
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName = name;
     if (!SceneExists(name)) {
-        Log::Error("Scene '" + name + "' could not be loaded: there is no scenes/" + name + ".json in the asset folders");
+        LogNoSceneFile(name);
         op->isDone = true;
         op->progress = 1;
         op->failed = true;
@@ -153,6 +168,7 @@ void Engine::DropPendingLoads(size_t count, const std::string& supersededBy) {
 
 // Step 3: the latest load that is due switches in; every load asked for before it is dropped.
 void Engine::SwitchDueLoad() {
+    if (holdSwitches_) return;
     size_t k = loads_.size();
     while (k > 0 && loads_[k - 1].dueFrame > frame_) --k;
     if (k == 0) return;

@@ -98,6 +98,11 @@ public:
     const std::string& activeSceneName() const { return active_->name; }
     Scene& activeScene() { return *active_; }
     bool SceneExists(const std::string& name) const;
+    // While held, a scene asked for waits, unbuilt, and switches in at the first scene step
+    // after the hold is let go; the scene up meanwhile runs on. The browser holds them until
+    // the files that only later scenes use have come (see LatePacks).
+    void HoldSceneSwitches(bool hold) { holdSwitches_ = hold; }
+    bool sceneSwitchesHeld() const { return holdSwitches_; }
 
     // Templates ("named resources"): loaded from resources/NAME.json on first request.
     GameObject* LoadTemplate(const std::string& name);
@@ -160,6 +165,7 @@ private:
         uint64_t dueFrame = 0;               // the first frame whose scene step may switch to it
     };
     uint64_t NextSwitchFrame() const;
+    bool holdSwitches_ = false;
     void SwitchDueLoad();
     void DropPendingLoads(size_t count, const std::string& supersededBy);
     // Reading scene and template files (AssetFiles.cpp).

@@ -136,6 +136,26 @@ TEST(Scenes, OfLoadsAskedInOneFrameTheLastSwitchesInTheNextFrameAndTheOthersEnd)
     }
 }
 
+// Held switches (the browser, until the card pictures are in): the scene up runs on, a missing
+// scene is still refused at once, and on letting go the last one asked for comes in, built then.
+TEST(Scenes, HeldSwitchesWaitAndTheLastAskedComesInOnceLetGo) {
+    TestEngine t;
+    ASSERT_TRUE(t.engine->LoadScene("AsksNothing"));
+    t.engine->HoldSceneSwitches(true);
+    auto op = t.engine->LoadSceneAsync("EngineProbe");
+    EXPECT_TRUE(t.engine->LoadScene("EmptyProbe"));
+    EXPECT_FALSE(t.engine->LoadScene("NoSuchScene"));
+    EXPECT_EQ(Errors(), 1) << "the missing scene, once";
+    t.Frames(5);
+    EXPECT_EQ(t.engine->activeSceneName(), "AsksNothing");
+    EXPECT_FALSE(op->isDone);
+    t.engine->HoldSceneSwitches(false);
+    t.Frames(1);
+    EXPECT_EQ(t.engine->activeSceneName(), "EmptyProbe");
+    EXPECT_TRUE(op->isDone && op->failed) << "the earlier load ends, dropped";
+    EXPECT_EQ(Errors(), 1);
+}
+
 namespace {
 // Asks for EngineProbe from its Awake, as a scene that moves on at once would.
 class AskOnAwake : public Component {

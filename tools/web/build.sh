@@ -58,38 +58,45 @@ done
 rm -rf "$WEB/voices"
 python3 "$ROOT/tools/web/pack_voices.py" "$WEB/generated/voices" "$WEB/voices"
 rm -rf "$WEB/generated/voices"
-# Three packs: what the first screen needs; the fonts of the scripts that Latin, Cyrillic and
-# Greek do not use (the page fetches them first where the language needs them); the music
-# tracks. The last two come after the first frame (a track plays once it is in, text is laid
-# out again with the new fonts).
+# Four packs: what the first screen needs; the card pictures and their templates, which only
+# later scenes use (the game holds scene switches until they are in, src/app/LatePacks.cpp);
+# the fonts of the scripts that Andika does not cover (the page fetches them first where the
+# language needs them); the music tracks. The last three come after the first frame (a track
+# plays once it is in, text is laid out again with the new fonts).
 mv "$WEB/generated/music" "$WEB/music"
+rm -rf "$WEB/pictures-late" && mkdir -p "$WEB/pictures-late/resources"
+mv "$WEB/generated/textures/pictures" "$WEB/pictures-late/pictures"
+cp "$ROOT"/assets/resources/Picture_*.json "$WEB/pictures-late/resources/"
 rm -rf "$WEB/fonts-late" && mkdir -p "$WEB/fonts-late"
 for f in "$WEB"/fonts/*; do
   case "$(basename "$f")" in
-    Andika-*|NotoSans-Regular.ttf|NotoSans-Bold.ttf|.stamp) ;;
+    Andika-*|.stamp) ;;
     *) cp "$f" "$WEB/fonts-late/" ;;
   esac
 done
-inputs=$(cd "$WEB" && find "$ROOT/assets" generated fonts music -type f ! -name '.stamp' -printf '%p %s %T@\n' | sort | sha256sum)
+inputs=$(cd "$WEB" && find "$ROOT/assets" generated fonts music pictures-late -type f ! -name '.stamp' -printf '%p %s %T@\n' | sort | sha256sum)
 if [ ! -f "$WEB/castle-pairs.data" ] || [ "$(cat "$WEB/data.inputs" 2>/dev/null)" != "$inputs" ]; then
   late=(); for f in "$WEB"/fonts-late/*; do late+=("*/$(basename "$f")"); done
   (cd "$WEB" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py castle-pairs.data \
      --preload "$ROOT/assets@/assets" "generated@/generated" "fonts@/fonts" --exclude '*.stamp' "${late[@]}" \
-     --js-output=castle-pairs-data.js >/dev/null)
+     '*/resources/Picture_*.json' --js-output=castle-pairs-data.js >/dev/null)
+  (cd "$WEB" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py castle-pairs-pictures.data \
+     --preload "pictures-late/pictures@/generated/textures/pictures" "pictures-late/resources@/assets/resources" \
+     --js-output=castle-pairs-pictures.js >/dev/null)
   (cd "$WEB" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py castle-pairs-fonts.data \
      --preload "fonts-late@/fonts" --js-output=castle-pairs-fonts.js >/dev/null)
   (cd "$WEB" && /usr/bin/python3 /usr/share/emscripten/tools/file_packager.py castle-pairs-music.data \
      --preload "music@/generated/music" --js-output=castle-pairs-music.js >/dev/null)
   echo "$inputs" > "$WEB/data.inputs"
 fi
-rm -rf "$WEB/music" "$WEB/fonts-late"
+rm -rf "$WEB/music" "$WEB/fonts-late" "$WEB/pictures-late"
 
 SITE="$WEB/site"
 rm -rf "$SITE"
 mkdir -p "$SITE"
 cp "$WEB/castle-pairs.js" "$WEB/castle-pairs.wasm" "$WEB/castle-pairs.data" "$WEB/castle-pairs-data.js" \
    "$WEB/castle-pairs-music.data" "$WEB/castle-pairs-music.js" "$WEB/castle-pairs-fonts.data" "$WEB/castle-pairs-fonts.js" \
-   "$SITE/"
+   "$WEB/castle-pairs-pictures.data" "$WEB/castle-pairs-pictures.js" "$SITE/"
 # A second pass of Debian's binaryen over what emscripten's own pass left: 13 kB less gzipped,
 # the same frames.
 wasm-opt -Oz "$SITE/castle-pairs.wasm" -o "$SITE/castle-pairs.wasm"
