@@ -386,15 +386,27 @@ try {
   await t.waitFor('the dragon button to show as chosen', (f) =>
     quads(f, 'who_plate_chosen.svg').find((p) => inside(center(dragonButton), p)));
   await t.shot('tablet-who-plays');
+  // The themes: the picture at the end of the who-plays row opens them; the animals' lion, beside
+  // the chosen 'everything', is pressed, and the dragon's round deals only animals.
+  await t.tapOnNewScreen(center(await t.waitFor('the themes\' button', (f) => quads(f, 'pictures/rainbow.svg')[0])));
+  const lion = await t.waitFor('the themes, the lion beside the rainbow', (f) => !difficultyButton(f, 4) &&
+    quads(f, 'pictures/rainbow.svg')[0] && quads(f, 'pictures/lion.svg')[0]);
+  await t.shot('tablet-themes');
+  await t.tapOnNewScreen(center(lion));
+  await t.waitFor('the difficulty screen with the lion in the row', (f) => difficultyButton(f, 8) &&
+    quads(f, 'pictures/lion.svg')[0] && !quads(f, 'pictures/rainbow.svg')[0]);
+  check(true, 'the themes open from the who-plays row and a press on the lion chooses the animals');
   // Eight cards: a child who forgets takes the first two face-down cards each turn, and misses.
   await t.tapOnNewScreen(center(await t.waitFor('the eight-card button', (f) => difficultyButton(f, 8))));
   await t.waitFor('the cards to turn face down', (f) => backs(f).length === 8, 15000);
   const size = (f, name) => Math.max(0, ...quads(f, `icons/${name}.svg`).map((q) => q.h));
   const dragonsTurn = (f) => size(f, 'dragon') > size(f, 'child');
   let pawSeen = false, dragonTurns = 0, childTurns = 0, wasDragons = false;
+  const dealt = new Set();
   const roundEnd = Date.now() + 90000;
   for (;;) {
     const f = await t.frame();
+    pictures(f).forEach((p) => dealt.add(pictureName(p)));
     if (quads(f, 'icons/crown.svg').length) break;
     if (Date.now() > roundEnd) throw new Stop('the round against the dragon never ended');
     if (dragonsTurn(f)) {
@@ -421,6 +433,11 @@ try {
   check(dragonTurns > 0 && childTurns > 0, `the child and the dragon took turns (${childTurns} and ${dragonTurns})`);
   check(pawSeen, 'the dragon\'s paw showed where it was about to tap');
   check(true, 'a round against the dragon is played to its crown by touch');
+  const animals = JSON.parse(fs.readFileSync(new URL('../../assets/themes.json', import.meta.url)))
+    .themes.find((th) => th.id === 'animals').pictures;
+  const strays = [...dealt].filter((n) => !animals.includes(n));
+  check(dealt.size === 4 && strays.length === 0,
+        `the animals were dealt, and nothing else (${[...dealt].join(', ')}${strays.length ? '; not animals: ' + strays.join(', ') : ''})`);
   // The fonts of other scripts come after the first frame: the language screen shows every
   // language's own name in its own letters once they are in.
   await t.page.goto(`${base}?seed=${SEED}&lang=EN&scene=LanguageSetup`);
