@@ -1,3 +1,4 @@
+// The sticker book: the stickers found, their places on the castle map, and their save file.
 #include "game/StickerBook.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The sticker book's map: tiles, castle, stickers, the pony's walk, the page strip and the reset.
 #include "menus/StickerMap.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The sticker book's map screen and its camera.
 #include <memory>
 #include <string>
 #include <vector>

@@ -1,3 +1,5 @@
+// The sticker book: one sticker per picture, kept across runs, and damaged or later files read
+// safely.
 #include <gtest/gtest.h>
 
 #include <filesystem>

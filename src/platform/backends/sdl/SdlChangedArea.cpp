@@ -1,3 +1,4 @@
+// The part of the screen a new frame changes, as boxes for the software renderer to redraw.
 #include "platform/backends/sdl/SdlChangedArea.h"
 
 #include <algorithm>
