@@ -13,7 +13,10 @@ With --floor, the bare SDL program (tools/bench/sdl_floor.c, the same window siz
 renderer without a GL surface, as the game picks by itself without a GPU) is started after each
 game start, and each game start is divided by the floor start beside it.
 
-Usage: tools/measure_first_frame.py [--runs 20] [--exe build/castle-pairs] [--window 1280x800] [--floor]
+With --against OTHER_EXE, every round also starts that build (its own data and cache folders),
+right after the first, so that two builds are compared within one run on a noisy machine.
+
+Usage: tools/measure_first_frame.py [--runs 20] [--exe build/castle-pairs] [--against build/old] [--window 1280x800] [--floor]
 Needs Xvfb (Debian's xvfb package) and the X11 headers (libx11-dev).
 """
 import argparse
@@ -60,6 +63,8 @@ def main():
     ap.add_argument("--gap", type=float, default=0.3, help="seconds between starts")
     ap.add_argument("--floor", action="store_true", help="pair every start with one of the bare SDL program")
     ap.add_argument("--floor-exe", default="build/sdl-floor")
+    ap.add_argument("--against", help="a second build, started in every round beside the first")
+    ap.add_argument("--audio", default="alsa,dummy", help="the audio drivers to run, in turn")
     a = ap.parse_args()
     if not shutil.which("Xvfb"):
         sys.exit("Xvfb is missing: apt-get install xvfb")
@@ -77,38 +82,45 @@ def main():
         base = dict(os.environ, DISPLAY=display)
         for k in ("SDL_VIDEODRIVER", "SDL_RENDER_DRIVER", "SDL_FRAMEBUFFER_ACCELERATION", "CASTLE_PAIRS_TIMING"):
             base.pop(k, None)
-        env = {"alsa": dict(base, SDL_AUDIODRIVER="alsa"), "dummy": dict(base, SDL_AUDIODRIVER="dummy")}
-        game = [os.path.abspath(a.exe), "--data-dir", os.path.join(tmp, "data"), "--cache-dir", os.path.join(tmp, "cache"),
-                "--window", a.window]
+        env = {k: dict(base, SDL_AUDIODRIVER=k) for k in a.audio.split(",")}
+        exes = [a.exe] + ([a.against] if a.against else [])
+        games = {x: [os.path.abspath(x), "--data-dir", os.path.join(tmp, str(i), "data"), "--cache-dir",
+                     os.path.join(tmp, str(i), "cache"), "--window", a.window] for i, x in enumerate(exes)}
 
         # What the game picks by itself where there is no GPU, given to the floor outright.
         floor_env = dict(base, SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
 
-        def once(e, cmd=None):
+        def once(e, cmd):
             time.sleep(a.gap)
-            r = subprocess.run([os.path.abspath(a.poller)] + (cmd or game), env=e, capture_output=True, text=True)
+            r = subprocess.run([os.path.abspath(a.poller)] + cmd, env=e, capture_output=True, text=True)
             if r.returncode != 0:
                 sys.exit(f"no first frame: {r.stderr.strip()}")
             return float(r.stdout.strip())
 
-        for _ in range(2):
-            once(env["dummy"])  # the folders see one start
-        times = {k: [] for k in env}
-        floors = {k: [] for k in env}
+        for x in exes:
+            for _ in range(2):
+                once(env[next(iter(env))], games[x])  # the folders see one start
+        times = {(x, k): [] for x in exes for k in env}
+        floors = {(x, k): [] for x in exes for k in env}
         for _ in range(a.runs):
             for k in env:
-                times[k].append(once(env[k]))
-                if a.floor:
-                    floors[k].append(once(floor_env, [os.path.abspath(a.floor_exe), a.window, "--stay"]))
+                for x in exes:
+                    times[(x, k)].append(once(env[k], games[x]))
+                    if a.floor:
+                        floors[(x, k)].append(once(floor_env, [os.path.abspath(a.floor_exe), a.window, "--stay"]))
         with open("/proc/loadavg") as f:
             print(f"load {f.read().split()[0]} on {os.cpu_count()} cores")
-        for k, v in times.items():
-            print(f"{k:5}: first frame median {statistics.median(v):6.1f} ms, best {min(v):6.1f}, worst {max(v):6.1f} "
-                  f"({len(v)} starts, {a.window})")
+        for (x, k), v in times.items():
+            print(f"{x} {k:5}: first frame median {statistics.median(v):6.1f} ms, best {min(v):6.1f}, "
+                  f"worst {max(v):6.1f} ({len(v)} starts, {a.window})")
             if a.floor:
-                ratios = [g / f for g, f in zip(v, floors[k])]
-                print(f"       floor median {statistics.median(floors[k]):6.1f} ms; game/floor median "
+                ratios = [g / f for g, f in zip(v, floors[(x, k)])]
+                print(f"       floor median {statistics.median(floors[(x, k)]):6.1f} ms; game/floor median "
                       f"{statistics.median(ratios):.2f}, best {min(ratios):.2f}, worst {max(ratios):.2f}")
+        if len(exes) == 2:
+            for k in env:
+                r = [b / o for b, o in zip(times[(exes[0], k)], times[(exes[1], k)])]
+                print(f"{k:5}: {exes[0]} / {exes[1]} paired median {statistics.median(r):.2f}")
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -176,7 +176,7 @@ TEST_F(RasterCacheTest, PruningDropsTheLeastRecentlyUsed) {
     uint64_t entryBytes = fs::file_size(c.EntryPath(0, 10, 10));
     SDL_Surface* hit = c.Find(0, 10, 10);  // the oldest is used again
     ASSERT_TRUE(hit);
-    SDL_FreeSurface(hit);
+    RasterCache::Release(hit);
     SDL_FreeSurface(s);
 
     c.Prune(2 * entryBytes);
@@ -231,7 +231,7 @@ TEST_F(RasterCacheTest, SomethingElseUnderAnEntrysNameIsRemoved) {
         c.Store(7, 10, 10, s);
         SDL_Surface* hit = c.Find(7, 10, 10);
         EXPECT_TRUE(hit);
-        if (hit) SDL_FreeSurface(hit);
+        if (hit) RasterCache::Release(hit);
         fs::remove(entry);
     }
     EXPECT_TRUE(fs::is_regular_file(outside)) << "the link's target is left alone";
@@ -291,7 +291,7 @@ TEST_F(RasterCacheTest, LinksAtTemporaryNamesAreNotFollowed) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(c.EntryPath(key, 10, 10))));
         SDL_Surface* hit = c.Find(key, 10, 10);
         EXPECT_TRUE(hit);
-        if (hit) SDL_FreeSurface(hit);
+        if (hit) RasterCache::Release(hit);
     }
 }
 

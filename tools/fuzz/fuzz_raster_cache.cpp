@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         SDL_Surface* again = cache.Find(hash, width, height);
         FUZZ_CHECK(again && again->w == s->w && again->h == s->h && again->pitch == s->pitch &&
                    std::memcmp(again->pixels, s->pixels, size_t(s->pitch) * size_t(s->h)) == 0);
-        SDL_FreeSurface(again);
-        SDL_FreeSurface(s);
+        platform::sdl::RasterCache::Release(again);
+        platform::sdl::RasterCache::Release(s);
     } else {
         std::error_code ec;
         FUZZ_CHECK(!std::filesystem::exists(entry, ec));  // a miss deletes what was there

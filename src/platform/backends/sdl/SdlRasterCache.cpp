@@ -2,6 +2,7 @@
 #include "platform/backends/sdl/SdlRasterCache.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +14,10 @@
 #include <vector>
 
 #include "platform/Log.h"
+
+#ifndef MAP_POPULATE
+#define MAP_POPULATE 0  // only a hint that the pages are wanted at once
+#endif
 
 namespace platform::sdl {
 namespace {
@@ -42,17 +47,6 @@ uint64_t Mix(const unsigned char* p, size_t n, uint64_t h) {
     }
     for (; i < n; ++i) h = (h ^ p[i]) * kMul;
     return h ^ (h >> 32) ^ n;
-}
-
-bool ReadAll(int fd, void* buf, size_t n) {
-    auto* p = static_cast<unsigned char*>(buf);
-    while (n > 0) {
-        ssize_t r = ::read(fd, p, n);
-        if (r <= 0) return false;
-        p += r;
-        n -= size_t(r);
-    }
-    return true;
 }
 
 bool WriteAll(int fd, const void* buf, size_t n) {
@@ -108,32 +102,50 @@ SDL_Surface* RasterCache::Find(uint64_t contentHash, int width, int height) cons
         RemoveStranger(path, S_ISDIR(st.st_mode) ? "a folder" : S_ISFIFO(st.st_mode) ? "a FIFO" : "not a regular file");
         return nullptr;
     }
+    // The pixels are drawn straight from the file's pages, mapped (and faulted in) at once:
+    // reading them into fresh memory cost page faults and a copy of up to a screenful each, and
+    // they are copied into a texture right after anyway. Entries are only ever replaced by a
+    // rename, so the mapped file does not change under us.
     Header h{};
+    const size_t length = size_t(st.st_size);
+    void* map = length >= sizeof h ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0) : MAP_FAILED;
     SDL_Surface* s = nullptr;
-    bool ok = ReadAll(fd, &h, sizeof h) && std::memcmp(h.magic, kMagic, 8) == 0 && h.contentHash == contentHash &&
-              int(h.askedWidth) == width && int(h.askedHeight) == height && h.width > 0 && h.height > 0 &&
-              h.width <= kMaxSide && h.height <= kMaxSide && h.pitch >= h.width * 4 && h.pitch <= h.width * 4 + 64 &&
-              SDL_BITSPERPIXEL(h.format) == 32 &&
-              // The file holds exactly the pixels its header promises, before any of them is allocated.
-              uint64_t(st.st_size) == sizeof h + uint64_t(h.pitch) * h.height;
+    bool ok = map != MAP_FAILED;
     if (ok) {
-        s = SDL_CreateRGBSurfaceWithFormat(0, int(h.width), int(h.height), 32, h.format);
-        ok = s && s->pitch == int(h.pitch) && ReadAll(fd, s->pixels, size_t(h.pitch) * h.height);
+        std::memcpy(&h, map, sizeof h);
+        ok = std::memcmp(h.magic, kMagic, 8) == 0 && h.contentHash == contentHash && int(h.askedWidth) == width &&
+             int(h.askedHeight) == height && h.width > 0 && h.height > 0 && h.width <= kMaxSide && h.height <= kMaxSide &&
+             h.pitch >= h.width * 4 && h.pitch <= h.width * 4 + 64 && SDL_BITSPERPIXEL(h.format) == 32 &&
+             // The file holds exactly the pixels its header promises, nothing more.
+             uint64_t(length) == sizeof h + uint64_t(h.pitch) * h.height;
+    }
+    if (ok) {
+        auto* pixels = static_cast<unsigned char*>(map) + sizeof h;
+        ok = Mix(pixels, size_t(h.pitch) * h.height, contentHash) == h.pixelSum;
         if (ok) {
-            char extra;
-            ok = ::read(fd, &extra, 1) == 0 &&  // nothing after the pixels
-                 Mix(static_cast<const unsigned char*>(s->pixels), size_t(h.pitch) * h.height, contentHash) == h.pixelSum;
+            s = SDL_CreateRGBSurfaceWithFormatFrom(pixels, int(h.width), int(h.height), 32, int(h.pitch), h.format);
+            ok = s != nullptr;
         }
+        if (ok) s->userdata = reinterpret_cast<void*>(uintptr_t(length));  // for Release to unmap
     }
     if (ok) ::futimens(fd, nullptr);  // used now: pruned last
-    ::close(fd);
+    ::close(fd);  // the mapping stays
     if (!ok) {
-        if (s) SDL_FreeSurface(s);
+        if (map != MAP_FAILED) ::munmap(map, length);
         std::error_code ec;
         std::filesystem::remove(path, ec);  // damaged: drawn again and stored afresh
         return nullptr;
     }
     return s;
+}
+
+void RasterCache::Release(SDL_Surface* s) {
+    if (!s) return;
+    if ((s->flags & SDL_PREALLOC) && s->userdata) {
+        ::munmap(static_cast<unsigned char*>(s->pixels) - sizeof(Header), size_t(reinterpret_cast<uintptr_t>(s->userdata)));
+        s->userdata = nullptr;
+    }
+    SDL_FreeSurface(s);
 }
 
 void RasterCache::Prune(uint64_t maxBytes) const {

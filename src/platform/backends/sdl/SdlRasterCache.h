@@ -26,10 +26,12 @@ public:
     // The entry's file for this content and size.
     std::filesystem::path EntryPath(uint64_t contentHash, int width, int height) const;
 
-    // The raster that was asked for at this size (the caller frees it; it may be a pixel
-    // smaller, as the loader keeps the picture's shape), or null on a miss. A damaged entry
+    // The raster that was asked for at this size (the caller frees it with Release; it may be
+    // a pixel smaller, as the loader keeps the picture's shape), or null on a miss. A damaged entry
     // is deleted, and so is anything else found under its name (a folder, a FIFO, a link).
     SDL_Surface* Find(uint64_t contentHash, int width, int height) const;
+    // Frees a surface from Find (its pixels are the entry's file, mapped) or any other surface.
+    static void Release(SDL_Surface* surface);
     // Stores the raster that came out when this size was asked for; failures only mean a
     // miss next time.
     void Store(uint64_t contentHash, int width, int height, const SDL_Surface* surface) const;

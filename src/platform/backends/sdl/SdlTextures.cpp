@@ -366,7 +366,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
                     j.opaque = FindOpaque(s);
                     return;
                 }
-                SDL_FreeSurface(s);
+                RasterCache::Release(s);
             }
         }
         j.surface = rasterAt(j, j.want, true);
@@ -395,7 +395,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
             e.scale = j.want;
             ++(j.fromCache ? cacheHits : rasters);
         }
-        if (j.surface) SDL_FreeSurface(j.surface);
+        if (j.surface) RasterCache::Release(j.surface);
     };
     // Read or rasterised on the shared workers and this thread (at once in the browser build,
     // which has none), and handed to the renderer here as each comes in: the largest first,
