@@ -69,7 +69,8 @@ protected:
         }
         auto shot = dir / "shot.png";
         EXPECT_TRUE(b->SaveScreenshot(shot.string()));
-        Run r{b->Stats(), ReadPng(shot).At(10 + size / 2, 10 + size / 2)};
+        // The middle of the quad, or the nearest pixel on screen to it.
+        Run r{b->Stats(), ReadPng(shot).At(std::min(10 + size / 2, o.width - 1), std::min(10 + size / 2, o.height - 1))};
         return r;
     }
     fs::path dir, cache;
@@ -86,6 +87,30 @@ TEST_F(RasterCacheTest, ASecondRunDrawsFromTheCache) {
     EXPECT_EQ(second.stats.svgRasters, 0u) << "nothing rasterised on a second start";
     EXPECT_EQ(second.stats.rasterCacheHits, 1u);
     EXPECT_EQ(second.centre, first.centre);
+}
+
+// A picture drawn large is tried small first (to find one of a single colour); one of two
+// colours kept from an earlier run at its full size must be read as it is, with no trial
+// raster: that rasterised the SVG on every warm start.
+TEST_F(RasterCacheTest, ALargePictureKeptAtFullSizeNeedsNoTrialOnTheNextRun) {
+    const char* halves = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20"><rect width="20" height="20" fill="#ff0000"/><rect width="20" height="10" fill="#0000ff"/></svg>)";
+    Run first = Draw(halves, 1100, cache, 1100);
+    EXPECT_EQ(first.stats.svgProbes, 1u) << "large and not yet known: tried small";
+    EXPECT_EQ(first.stats.svgRasters, 1u);
+
+    Run second = Draw(halves, 1100, cache, 1100);
+    EXPECT_EQ(second.stats.svgProbes, 0u);
+    EXPECT_EQ(second.stats.svgRasters, 0u);
+    EXPECT_EQ(second.stats.rasterCacheHits, 1u);
+    EXPECT_TRUE(Near(second.centre, {0, 0, 255})) << second.centre;
+
+    // One of a single colour is kept only small; it is still found on the next run.
+    Draw(kRed, 1100, cache, 1100);
+    Run flat = Draw(kRed, 1100, cache, 1100);
+    EXPECT_EQ(flat.stats.svgProbes, 0u);
+    EXPECT_EQ(flat.stats.svgRasters, 0u);
+    EXPECT_EQ(flat.stats.rasterCacheHits, 1u);
+    EXPECT_TRUE(Near(flat.centre, {255, 0, 0})) << flat.centre;
 }
 
 // The loader keeps a picture's shape, so a raster can come out a pixel off the size asked

@@ -72,6 +72,7 @@ struct SdlStats {
     uint64_t textRunsRendered = 0;  // text runs rasterised (misses of the run cache)
     uint64_t svgRasters = 0;        // SVG rasterisations, including the one at load
     uint64_t rasterCacheHits = 0;   // rasters read from the cache instead
+    uint64_t svgProbes = 0;         // small trial rasters of pictures drawn large
     uint64_t opaqueCopies = 0;      // quads of opaque pictures drawn without blending
     uint64_t flatFills = 0;         // quads of one-colour pictures drawn as filled shapes
     uint64_t shapesDrawn = 0;       // turned pictures of flat shapes drawn as those shapes

@@ -258,6 +258,7 @@ bool SdlBackend::PrepareTextures(const DrawList& frame, const std::vector<int>& 
     textures_->RasteriseNeeded(shrinkSerial_);
     stats_.svgRasters = textures_->rasters;
     stats_.rasterCacheHits = textures_->cacheHits;
+    stats_.svgProbes = textures_->probes.load();
     const uint64_t made = textures_->rasters + textures_->cacheHits;
     const bool changed = made != rastersSeen_;
     rastersSeen_ = made;

@@ -332,21 +332,26 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
     // A new screen brings many pictures at once: rasterise them side by side (the SVG
     // loader keeps no shared state), then hand the pixels to the renderer here. A raster
     // kept from an earlier run is read instead, and a new one is kept for the next run.
-    auto rasterAt = [this](Job& j, float scale, bool keep) -> SDL_Surface* {
+    auto cachedAt = [this](Job& j, float scale) -> SDL_Surface* {
         Entry& e = *j.e;
         int w = std::max(1, int(std::lround(float(e.width) * scale)));
         int h = std::max(1, int(std::lround(float(e.height) * scale)));
-        if (SDL_Surface* s = cache_.Find(e.contentHash, w, h)) {
-            j.fromCache = true;
-            return s;
-        }
-        j.fromCache = false;
+        SDL_Surface* s = cache_.Find(e.contentHash, w, h);
+        j.fromCache = s != nullptr;
+        return s;
+    };
+    auto rasterAt = [this, &cachedAt](Job& j, float scale, bool keep) -> SDL_Surface* {
+        if (SDL_Surface* s = cachedAt(j, scale)) return s;
+        Entry& e = *j.e;
+        int w = std::max(1, int(std::lround(float(e.width) * scale)));
+        int h = std::max(1, int(std::lround(float(e.height) * scale)));
         const ImageApi* img = Images();  // loaded by the first worker that misses
         if (!img) return nullptr;
         SDL_RWops* rw = SDL_RWFromConstMem(e.bytes.data(), int(e.bytes.size()));
         SDL_Surface* s = rw ? img->LoadSizedSVG_RW(rw, w, h) : nullptr;
         if (rw) SDL_RWclose(rw);
         if (s && keep) cache_.Store(e.contentHash, w, h, s);
+        if (s && !keep) ++probes;
         return s;
     };
     auto raster = [&](Job& j) {
@@ -355,7 +360,12 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
         // of a single colour (the round's fade) looks the same at any size, and a full raster
         // of it took longer than a frame. Any other goes on to its full size.
         const float longSide = float(std::max(e.width, e.height));
-        if (!e.texture && longSide * j.want > float(kProbeAbove)) {
+        const bool large = !e.texture && longSide * j.want > float(kProbeAbove);
+        // One kept from an earlier run at its full size needs no probe: rasterising the probe of
+        // a large background took longer than reading the whole raster (and loaded the SVG
+        // library on a start that had nothing else to rasterise).
+        if (large) j.surface = cachedAt(j, j.want);
+        if (large && !j.surface) {
             const float small = float(kProbeSide) / longSide;
             if (SDL_Surface* s = rasterAt(j, small, false)) {
                 if (FindFlat(s, j.flatColour)) {
@@ -369,7 +379,7 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
                 RasterCache::Release(s);
             }
         }
-        j.surface = rasterAt(j, j.want, true);
+        if (!j.surface) j.surface = rasterAt(j, j.want, true);
         if (j.surface) {  // here, on the worker
             j.opaque = FindOpaque(j.surface);
             j.flat = FindFlat(j.surface, j.flatColour);

@@ -2,6 +2,7 @@
 // Textures of the SDL backend. PNG files become textures once; SVG files keep their bytes and
 // are rasterised again whenever they are shown much larger (or, after the window shrank, much
 // smaller) than their current raster, so they stay sharp on any screen.
+#include <atomic>
 #include <SDL.h>
 
 #include <string>
@@ -76,6 +77,7 @@ public:
 
     uint64_t rasters = 0;    // SVG rasterisations so far
     uint64_t cacheHits = 0;  // rasters taken from the cache instead
+    std::atomic<uint64_t> probes{0};  // small trial rasters of large pictures (on the workers)
 
     static constexpr int kMaxRaster = 2048;  // long side, in pixels
     // A first raster larger than this is tried at kProbeSide first, to find one-colour pictures.
