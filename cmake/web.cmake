@@ -28,6 +28,9 @@ add_library(platform STATIC ${PLATFORM_SOURCES})
 target_include_directories(platform PUBLIC src)
 target_include_directories(platform SYSTEM BEFORE PUBLIC ${CMAKE_SOURCE_DIR}/cmake/web-include)
 target_link_libraries(platform PUBLIC web_libs)
+# SDL2_image's SVG parser and rasteriser, for pictures rasterised a band at a time
+# (tools/web/build.sh puts the two headers there).
+target_include_directories(platform SYSTEM PRIVATE ${CMAKE_BINARY_DIR}/nanosvg)
 
 file(GLOB PLATFORM_SDL_SOURCES CONFIGURE_DEPENDS src/platform/backends/sdl/*.cpp)
 list(FILTER PLATFORM_SDL_SOURCES EXCLUDE REGEX "/SdlHttp\\.cpp$")  # libcurl: the browser fetches instead

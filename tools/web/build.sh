@@ -13,6 +13,16 @@ start=$(date +%s)
 
 JOBS="$JOBS" bash "$ROOT/scripts/web-libs.sh"
 
+# The SVG parser and rasteriser inside SDL2_image, as two headers from the source it was built
+# from: the first screen's large pictures are rasterised a band at a time with them
+# (src/platform/backends/web/SvgBands.cpp).
+mkdir -p "$WEB"
+if [ ! -f "$WEB/nanosvg/nanosvgrast.h" ]; then
+  src=$(ls "$CACHE"/src/libsdl2-image_*.orig.tar.gz | head -n 1)
+  rm -rf "$WEB/nanosvg" && mkdir -p "$WEB/nanosvg"
+  tar -xzf "$src" -C "$WEB/nanosvg" --strip-components=1 --wildcards '*/nanosvg.h' '*/nanosvgrast.h'
+fi
+
 # Sounds, music and card pictures come from the native build's generators.
 cmake --build "$NATIVE" --target pairs_assets -j "$JOBS" >/dev/null
 

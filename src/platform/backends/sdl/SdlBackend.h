@@ -55,7 +55,7 @@ struct SdlOptions {
     // that screen is first shown when all are in (see FirstScreenComplete); later screens
     // rasterise all they need at once. 0: all at once from the start. The browser's page is
     // unresponsive for as long as one frame takes.
-    double firstScreenRasterMs = 8;
+    double firstScreenRasterMs = 5;
     // Short sounds are decoded when first played (see sdl::Mixer): the browser has no thread
     // to read them on beside the first frames.
     bool decodeSoundsWhenFirstPlayed = true;
@@ -240,6 +240,7 @@ private:
     bool quit_ = false;
     bool suspended_ = false;
     bool firstScreenComplete_ = false;
+    bool firstScreenAsked_ = false;  // its frame (last_) waits for pictures
     Resolution windowed_;
 
     std::vector<Finger> fingers_;

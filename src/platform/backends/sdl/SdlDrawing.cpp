@@ -382,7 +382,10 @@ void SdlBackend::Present(const DrawList& frame) {
     ++drawSerial_;
     if (textures_->pendingRasters() > 0) {
         needRedraw_ = true;  // drawn again, with more of its pictures, next frame
-        if (!firstScreenComplete_) return;  // nothing was drawn: nothing to show
+        if (!firstScreenComplete_) {
+            firstScreenAsked_ = true;
+            return;  // nothing was drawn: nothing to show
+        }
     } else if (!firstScreenComplete_) {
         firstScreenComplete_ = true;
         textures_->SetRasterBudget(0);  // a later screen shows all its pictures at once, as before

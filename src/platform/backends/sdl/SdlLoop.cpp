@@ -168,7 +168,16 @@ void SdlBackend::BrowserTick(void* self) {
     b.browserGameSeconds_ += dt;
     b.eventsThisFrame_ = 0;
     b.drewThisFrame_ = false;
-    const bool more = b.browserFrame_(dt) && !b.quit_;
+    // The game's first frame is kept while its pictures come in: the frames until then only
+    // rasterise more of them (the game itself stands still meanwhile, and its frame would be
+    // the same), so that each stays short.
+    bool more = true;
+    if (!wasComplete && b.firstScreenAsked_) {
+        const DrawList first = b.last_;
+        b.Present(first);
+    } else {
+        more = b.browserFrame_(dt) && !b.quit_;
+    }
     const double took = emscripten_get_now() - now;
     ++b.browserFrames_;
     // For the page: when the first frame was on screen, and how long each frame took.

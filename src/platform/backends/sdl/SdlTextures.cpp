@@ -19,6 +19,9 @@
 #include "platform/backends/sdl/SvgSize.h"
 #include "platform/backends/sdl/FlatShapes.h"
 #include "platform/backends/sdl/SdlWorkers.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/backends/web/SvgBands.h"
+#endif
 
 namespace platform::sdl {
 
@@ -385,6 +388,28 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
             j.flat = FindFlat(j.surface, j.flatColour);
         }
     };
+#ifdef __EMSCRIPTEN__
+    // The same small try for a picture rasterised in bands (the browser keeps no rasters from
+    // earlier runs); true when it settled it.
+    auto probeFlat = [&](Job& j) {
+        Entry& e = *j.e;
+        const float longSide = float(std::max(e.width, e.height));
+        if (e.texture || longSide * j.want <= float(kProbeAbove)) return false;
+        const float small = float(kProbeSide) / longSide;
+        SDL_Surface* s = rasterAt(j, small, false);
+        if (!s) return false;
+        if (!FindFlat(s, j.flatColour)) {
+            RasterCache::Release(s);
+            return false;
+        }
+        if (!j.fromCache) cache_.Store(e.contentHash, s->w, s->h, s);
+        j.surface = s;
+        j.want = small;
+        j.flat = true;
+        j.opaque = FindOpaque(s);
+        return true;
+    };
+#endif
     auto upload = [this](Job& j) {
         ReportMissingImages();
         Entry& e = *j.e;
@@ -421,14 +446,47 @@ void TextureStore::RasteriseNeeded(uint64_t shrinkSerial) {
     // keeps its old raster, if it has one, and is asked for again by the next frame that
     // shows it.
     const auto start = std::chrono::steady_clock::now();
+    auto spent = [&] { return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count(); };
+    auto leave = [&](size_t i) {
+        // Left for later: a shrink is looked at again next frame (the serial only grows).
+        for (size_t k = i; k < jobs.size(); ++k) jobs[k].e->shrinkSerial = shrinkSerial - 1;
+        pending_ = jobs.size() - i;
+    };
     for (size_t i = 0; i < jobs.size(); ++i) {
-        const double spent = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-        if (i > 0 && spent >= budgetMs_) {
-            // Left for later: a shrink is looked at again next frame (the serial only grows).
-            for (size_t k = i; k < jobs.size(); ++k) jobs[k].e->shrinkSerial = shrinkSerial - 1;
-            pending_ = jobs.size() - i;
-            return;
+        if (i > 0 && spent() >= budgetMs_) return leave(i);
+#ifdef __EMSCRIPTEN__
+        // A large picture goes a band of rows at a time, over as many frames as it takes.
+        Job& j = jobs[i];
+        const int w = std::max(1, int(std::lround(float(j.e->width) * j.want)));
+        const int h = std::max(1, int(std::lround(float(j.e->height) * j.want)));
+        if (int64_t(w) * h >= kBandAbove) {
+            const size_t of = size_t(j.e - entries_.data());
+            const bool going = bands_ && bandsOf_ == of && bandsSize_.width == w && bandsSize_.height == h;
+            if (!going) {
+                bands_.reset();
+                if (probeFlat(j)) {
+                    upload(j);
+                    continue;
+                }
+                bands_ = web::SvgBands::Start(j.e->bytes, w, h);
+                bandsOf_ = of;
+                bandsSize_ = {w, h};
+            }
+            bool done = !bands_;  // unreadable: upload says so
+            const int rows = bands_ ? std::max(4, 32768 / std::max(1, bands_->width())) : 0;
+            while (!done && !(done = bands_->Next(rows)))
+                if (spent() >= budgetMs_) break;
+            if (!done) return leave(i);
+            j.surface = bands_ ? bands_->Take() : nullptr;
+            bands_.reset();
+            if (j.surface) {
+                j.opaque = FindOpaque(j.surface);
+                j.flat = FindFlat(j.surface, j.flatColour);
+            }
+            upload(j);
+            continue;
         }
+#endif
         raster(jobs[i]);
         upload(jobs[i]);
     }

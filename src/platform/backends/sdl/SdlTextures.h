@@ -15,6 +15,12 @@
 #include "platform/backends/sdl/FlatShapes.h"
 #include "platform/backends/sdl/SdlRasterCache.h"
 
+#ifdef __EMSCRIPTEN__
+namespace platform::web {
+class SvgBands;
+}
+#endif
+
 namespace platform::sdl {
 
 // Whether every pixel of the surface is fully opaque, so that drawing it needs no blending.
@@ -118,6 +124,14 @@ private:
     bool findOpaque_ = true;
     double budgetMs_ = 0;
     size_t pending_ = 0;
+#ifdef __EMSCRIPTEN__
+    // With a budget, a picture of this many pixels or more is rasterised a band of rows at a
+    // time, across frames: the one under way, for whom and at what size.
+    static constexpr int64_t kBandAbove = 128 * 128;
+    std::unique_ptr<web::SvgBands> bands_;
+    size_t bandsOf_ = 0;  // its index in entries_
+    Resolution bandsSize_;
+#endif
     std::string imageLibrary_;
     std::once_flag imagesOnce_;
     std::unique_ptr<ImageApi> images_;  // null until loaded, and when it could not be
