@@ -64,7 +64,22 @@ bool SvgBands::Next(int rows) {
     const int n = std::min(std::max(rows, 1), h - p.nextRow);
     // The whole picture moved up by the rows already drawn, into the rows that follow them.
     auto* dst = static_cast<unsigned char*>(p.surface->pixels) + size_t(p.nextRow) * size_t(p.surface->pitch);
+    // Shapes wholly above or below these rows are left out: the rasteriser would flatten and
+    // sort every shape's edges for each band, and that was most of a band's time. A shape's
+    // bounds leave out its stroke, so twice the stroke's width (room for its corners) and two
+    // pixels are added.
+    std::vector<NSVGshape*> hidden;
+    for (NSVGshape* shape = p.image->shapes; shape; shape = shape->next) {
+        if (!(shape->flags & NSVG_FLAGS_VISIBLE)) continue;
+        const float reach = (shape->stroke.type != NSVG_PAINT_NONE ? shape->strokeWidth * 2.0f : 0.0f) * p.scale + 2.0f;
+        const float top = shape->bounds[1] * p.scale - reach, bottom = shape->bounds[3] * p.scale + reach;
+        if (bottom < float(p.nextRow) || top > float(p.nextRow + n)) {
+            shape->flags &= ~NSVG_FLAGS_VISIBLE;
+            hidden.push_back(shape);
+        }
+    }
     nsvgRasterize(p.rasterizer, p.image, 0.0f, -float(p.nextRow), p.scale, dst, p.surface->w, n, p.surface->pitch);
+    for (NSVGshape* shape : hidden) shape->flags |= NSVG_FLAGS_VISIBLE;
     p.nextRow += n;
     return p.nextRow >= h;
 }
