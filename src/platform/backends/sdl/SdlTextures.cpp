@@ -134,9 +134,15 @@ const ImageApi* TextureStore::Images() {
     std::call_once(imagesOnce_, [this] {
         auto api = std::make_unique<ImageApi>();
 #ifdef __EMSCRIPTEN__
-#define PAIRS_IMG_BIND(name) api->name = &::IMG_##name;
-        PAIRS_IMG_FUNCTIONS(PAIRS_IMG_BIND)
-#undef PAIRS_IMG_BIND
+        // The game's pictures are SVG; anything else it is given is read as PNG. Not through
+        // IMG_Load_RW, whose look at every format it knows brings all their loaders in.
+        api->Load_RW = [](SDL_RWops* src, int freesrc) {
+            SDL_Surface* s = IMG_LoadPNG_RW(src);
+            if (freesrc) SDL_RWclose(src);
+            return s;
+        };
+        api->LoadSizedSVG_RW = &web::SvgBands::LoadSized;
+        api->Quit = &::IMG_Quit;
 #else
         void* lib = dlopen(imageLibrary_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!lib) {

@@ -84,6 +84,22 @@ bool SvgBands::Next(int rows) {
     return p.nextRow >= h;
 }
 
+SDL_Surface* SvgBands::LoadSized(SDL_RWops* src, int width, int height) {
+    size_t size = 0;
+    void* data = SDL_LoadFile_RW(src, &size, 0);
+    if (!data) return nullptr;
+    std::string bytes(static_cast<const char*>(data), size);
+    SDL_free(data);
+    auto bands = Start(bytes, width, height);
+    if (!bands) {
+        SDL_SetError("Couldn't parse SVG image");
+        return nullptr;
+    }
+    while (!bands->Next(1 << 20)) {
+    }
+    return bands->Take();
+}
+
 SDL_Surface* SvgBands::Take() {
     Parts& p = *parts_;
     if (!p.surface || p.nextRow < p.surface->h) return nullptr;

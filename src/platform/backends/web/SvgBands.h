@@ -25,6 +25,11 @@ public:
     // The finished raster, handed over (the caller frees it); null before it is finished.
     SDL_Surface* Take();
 
+    // The whole raster at once, as IMG_LoadSizedSVG_RW makes it. The browser build draws every
+    // SVG through here, so that SDL2_image's loaders of other formats (and its own copy of
+    // the rasteriser) are left out of the program.
+    static SDL_Surface* LoadSized(SDL_RWops* src, int width, int height);
+
 private:
     SvgBands() = default;
     struct Parts;
