@@ -10,6 +10,7 @@
 #include "app/Folders.h"
 #include "app/GameSwitches.h"
 #include "app/WindowSize.h"
+#include "framework/SceneNames.h"
 #include "platform/Ads.h"
 #include "platform/Localization.h"
 #include "platform/Log.h"
@@ -89,7 +90,10 @@ std::optional<int> GameRun::Open() {
     }
     backend->KeepScreenOn(true);
 
-    firstScene = o.scene.empty() ? (engine->SceneExists("StartScreen") ? "StartScreen" : "Demo") : o.scene;
+    using pairs::SceneNames;
+    firstScene =
+        o.scene.empty() ? (engine->SceneExists(SceneNames::START_SCREEN) ? SceneNames::START_SCREEN : SceneNames::DEMO)
+                        : o.scene;
     if (!engine->SceneExists(firstScene)) return Fail("there is no scene '" + firstScene + "'");
     SetGameSwitches(o, windowChosen);
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/Assets.h"
+#include "framework/SceneNames.h"
 #include "game/Game.h"
 #include "game/TimerDisplay.h"
 #include "gui/GUIScale.h"
@@ -151,7 +152,7 @@ void Game::DrawNextButton() {
 
 void Game::OnClosePressed() {
     // The load starts before the advertisement is asked for, so the ad covers the loading.
-    loadingLevelProgress = platform::engine().LoadSceneAsync("DifficultySelection");
+    loadingLevelProgress = platform::engine().LoadSceneAsync(SceneNames::DIFFICULTY_SELECTION);
     if (auto* ads = AdsManager::Instance.Get()) ads->ShowInterstitialSometimes();
 }
 

@@ -1,6 +1,7 @@
 // The flow menu: one row of large buttons that follows a finger sideways.
 #include "menus/FlowMenu.h"
 
+#include "framework/SceneNames.h"
 #include "localization/LanguageUtils.h"
 
 #include <algorithm>
@@ -84,7 +85,7 @@ void FlowMenu::LayOut() {
 
 void FlowMenu::FocusOnButton(int nButton) { row.Focus(nButton); }
 
-void FlowMenu::OnClosePressed() { loadingLevelProgress = engine().LoadSceneAsync("StartScreen"); }
+void FlowMenu::OnClosePressed() { loadingLevelProgress = engine().LoadSceneAsync(SceneNames::START_SCREEN); }
 
 void FlowMenu::OnEnable() {
     if (touchScreen && !row.following()) row.Follow(*touchScreen);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/SceneNames.h"
 #include "game/GameMemory.h"
 #include "gui/GUIUtils.h"
 #include "input/TouchScreen.h"
@@ -64,7 +65,7 @@ void GUIDifficultySelection::DrawButton(int nButton, Rect rectButton) {
         GUIUtils::PlayButtonSound(audioSource.Get());
         GameMemory::numCards = level.numCards;
         GameMemory::numColumns = level.numColums;
-        loadingLevelProgress = platform::engine().LoadSceneAsync("GameMemoryCards");
+        loadingLevelProgress = platform::engine().LoadSceneAsync(SceneNames::GAME_MEMORY_CARDS);
     }
 }
 

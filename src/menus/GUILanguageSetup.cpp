@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "framework/SceneNames.h"
 #include "gui/GUIUtils.h"
 #include "input/TouchScreen.h"
 #include "localization/LanguageUtils.h"
@@ -50,7 +51,7 @@ void GUILanguageSetup::DrawButton(int nButton, platform::Rect rectButton) {
             platform::Log::Error("Language " + code + " has no texts; the language stays " +
                                  platform::engine().localization().CurrentCode());
         GUIUtils::AdjustFontAlignmentForCurLanguage();
-        loadingLevelProgress = platform::engine().LoadSceneAsync("StartScreen");
+        loadingLevelProgress = platform::engine().LoadSceneAsync(SceneNames::START_SCREEN);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "menus/GUIResolutionSetup.h"
 
 #include "framework/GameVersion.h"
+#include "framework/SceneNames.h"
 #include "gui/GUIUtils.h"
 #include "localization/LanguageUtils.h"
 #include "platform/Engine.h"
@@ -73,7 +74,7 @@ void GUIResolutionSetup::DrawSelectResolutionButton(int nResoltuion, platform::R
     if (GUIUtils::DrawButton(rectButton, Label(r), CustomStyle::BTN_4_1)) {
         GUIUtils::PlayButtonSound(audioSource.Get());
         platform::engine().backend().SetResolution(r.width, r.height, false);
-        loadingLevelProgress = platform::engine().LoadSceneAsync("StartScreen");
+        loadingLevelProgress = platform::engine().LoadSceneAsync(SceneNames::START_SCREEN);
     }
 }
 
@@ -81,7 +82,7 @@ void GUIResolutionSetup::DrawSelectNativeFullscreenButton(platform::Rect rectBut
     if (GUIUtils::DrawButton(rectButton, LanguageUtils::Get("STR_FULLSCREEN"), CustomStyle::BTN_4_1)) {
         GUIUtils::PlayButtonSound(audioSource.Get());
         GUIUtils::SetFullscreenAtNativeResolution();
-        loadingLevelProgress = platform::engine().LoadSceneAsync("StartScreen");
+        loadingLevelProgress = platform::engine().LoadSceneAsync(SceneNames::START_SCREEN);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "audio/PersistentMusicPlayer.h"
 #include "framework/Assets.h"
 #include "framework/GameVersion.h"
+#include "framework/SceneNames.h"
 #include "gui/GUIScale.h"
 #include "gui/GUIUtils.h"
 #include "gui/Popup.h"
@@ -98,9 +99,9 @@ void GUIStartScreen::LayOut() {
     rectTest = GUIUtils::MakeRect(0, 64, 64, 64);
     // The story again, in the top corner across from the exit button, clear of the logo and
     // the play button on every screen shape.
-    rectStoryBtn = platform::engine().SceneExists(StoryCutscene::kSceneName) ? GUIUtils::MakeRect(-52, 4, 48, 48) : Rect{};
+    rectStoryBtn = platform::engine().SceneExists(SceneNames::STORY) ? GUIUtils::MakeRect(-52, 4, 48, 48) : Rect{};
     // The sticker book under it, as clear of the logo.
-    rectStickerBookBtn = platform::engine().SceneExists(StickerMap::kSceneName) ? GUIUtils::MakeRect(-52, 56, 48, 48) : Rect{};
+    rectStickerBookBtn = platform::engine().SceneExists(SceneNames::STICKER_BOOK) ? GUIUtils::MakeRect(-52, 56, 48, 48) : Rect{};
 }
 
 void GUIStartScreen::Start() {
@@ -140,9 +141,9 @@ void GUIStartScreen::OnGUI() {
     if (GUIUtils::DrawButton(rectStartBtn, nullptr, CustomStyle::BTN_PLAY)) {
         AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
         // The story comes once, before the very first game.
-        StartLoading(StoryCutscene::WasSeen() || !platform::engine().SceneExists(StoryCutscene::kSceneName)
-                         ? "DifficultySelection"
-                         : StoryCutscene::kSceneName);
+        StartLoading(StoryCutscene::WasSeen() || !platform::engine().SceneExists(SceneNames::STORY)
+                         ? SceneNames::DIFFICULTY_SELECTION
+                         : SceneNames::STORY);
     }
     // Beside the button's play sign (its left fifth), in smaller letters where it is long.
     const Rect caption{rectStartBtn.x + rectStartBtn.width * 0.25f, rectStartBtn.y, rectStartBtn.width * 0.66f,
@@ -158,7 +159,7 @@ void GUIStartScreen::OnGUI() {
                                        texStoryBtn.get(), platform::ScaleMode::ScaleToFit);
         if (pressed) {
             AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
-            StartLoading(StoryCutscene::kSceneName);
+            StartLoading(SceneNames::STORY);
         }
     }
 
@@ -171,7 +172,7 @@ void GUIStartScreen::OnGUI() {
                                        texStickerBookBtn.get(), platform::ScaleMode::ScaleToFit);
         if (pressed) {
             AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
-            StartLoading(StickerMap::kSceneName);
+            StartLoading(SceneNames::STICKER_BOOK);
         }
     }
 
@@ -179,7 +180,7 @@ void GUIStartScreen::OnGUI() {
 
     if (GUIUtils::DrawButton(rectCurLanguageButton, "", CustomStyle::BTN_LANGUAGE)) {
         AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
-        StartLoading("LanguageSetup");
+        StartLoading(SceneNames::LANGUAGE_SETUP);
     }
     GUIUtils::DrawLabelCenteredOnOneLine(rectCurLanguageLabel, LanguageUtils::GetCurLanguageIndigenousName());
 
@@ -214,7 +215,7 @@ void GUIStartScreen::OnGUI() {
     if constexpr (!GameVersion::RELEASE) {
         if (platform::GUI::Button(rectTest, std::string(), platform::GUI::skin()->button)) {
             AudioUtils::PlaySound(source, assets ? assets->audioButtonPress : nullptr);
-            StartLoading("Testing");
+            StartLoading(SceneNames::TESTING);
         }
         GUIUtils::DrawLabelCentered(rectTest, "Test");
         auto screen = platform::engine().backend().ScreenSize();

@@ -3,6 +3,7 @@
 // launch in a language the fonts may not serve) and to the window-size screen (once on a desktop).
 #include "menus/GUIStartScreen.h"
 
+#include "framework/SceneNames.h"
 #include "gui/GUIScale.h"
 #include "gui/GUIUtils.h"
 #include "gui/Popup.h"
@@ -41,13 +42,13 @@ void GUIStartScreen::Awake() {
     if (prefs.GetInt("has_set_language", 0) == 0) {
         prefs.SetInt("has_set_language", 1);  // before the decision: this can happen once, ever
         if (!LanguageUtils::IsCurrentLanguageSafelySupported()) {
-            StartLoading("LanguageSetup");
+            StartLoading(SceneNames::LANGUAGE_SETUP);
             return;
         }
     }
     if (IsDesktop() && !hasAlreadySetResolution) {
         hasAlreadySetResolution = true;
-        StartLoading("ResolutionSetup");
+        StartLoading(SceneNames::RESOLUTION_SETUP);
     }
 }
 

@@ -1,6 +1,7 @@
 // The paged flow menu: pages of a grid of large buttons, swiped sideways.
 #include "menus/PagedFlowMenu.h"
 
+#include "framework/SceneNames.h"
 #include "localization/LanguageUtils.h"
 
 #include <algorithm>
@@ -139,7 +140,7 @@ void PagedFlowMenu::ReserveOnTop(float pixels) {
     FocusOnPage(row.inFocus());
 }
 
-void PagedFlowMenu::OnClosePressed() { loadingLevelProgress = engine().LoadSceneAsync("StartScreen"); }
+void PagedFlowMenu::OnClosePressed() { loadingLevelProgress = engine().LoadSceneAsync(SceneNames::START_SCREEN); }
 
 void PagedFlowMenu::OnEnable() {
     if (touchScreen && !row.following()) row.Follow(*touchScreen);

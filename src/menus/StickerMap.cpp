@@ -9,6 +9,7 @@
 #include "audio/AudioUtils.h"
 #include "effects/SceneObjectsPool.h"
 #include "framework/Assets.h"
+#include "framework/SceneNames.h"
 #include "game/Picture.h"
 #include "game/StickerBook.h"
 #include "gui/CustomStyle.h"
@@ -243,7 +244,7 @@ platform::Rect StickerMap::BackButtonRect() const { return GUIUtils::MakeRect(4,
 platform::Rect StickerMap::ResetButtonRect() const { return GUIUtils::MakeRect(-52, 4, 48, 48); }
 
 void StickerMap::Leave() {
-    if (!loading || loading->failed) loading = platform::engine().LoadSceneAsync("StartScreen");
+    if (!loading || loading->failed) loading = platform::engine().LoadSceneAsync(SceneNames::START_SCREEN);
 }
 
 void StickerMap::OnGUI() {
@@ -263,7 +264,7 @@ void StickerMap::OnGUI() {
         // button keeps it.
         ParentalGate::OpenWithExplanation(LanguageUtils::Get("STR_RESET_STICKER_BOOK"), [] {
             StickerBook::Current().Reset();
-            platform::engine().LoadSceneAsync(StickerMap::kSceneName);
+            platform::engine().LoadSceneAsync(SceneNames::STICKER_BOOK);
         });
     }
     // Each page: its theme's picture on a plate, and below it a bar that fills as its pictures are

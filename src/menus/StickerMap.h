@@ -22,7 +22,6 @@ class StickerMap : public CheckedBehaviour {
 public:
     static constexpr std::string_view kTypeName = "StickerMap";
     static void Describe(platform::TypeBuilder<StickerMap>& t);
-    static constexpr const char* kSceneName = "StickerBook";
     // Where the pony stops, in tile widths to the side of the newest sticker.
     static constexpr float kPonyBesideSticker = 0.6f;
 

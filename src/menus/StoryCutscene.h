@@ -3,6 +3,7 @@
 #include <string>
 
 #include "audio/LocalizedVoiceover.h"
+#include "framework/SceneNames.h"
 #include "menus/Cutscene.h"
 #include "platform/Array.h"
 
@@ -21,7 +22,6 @@ public:
     // button replays it whenever asked.
     static constexpr const char* kSeenPrefKey = "has_seen_story";
     static bool WasSeen();
-    static constexpr const char* kSceneName = "Story";
 };
 
 template <class Layout>
@@ -38,16 +38,16 @@ protected:
     void Start() override;
     void OnScreenSizeChanged() override;
     void OnLineReached() override;
-    void SwitchToNextScene() override { Leave("DifficultySelection"); }
+    void SwitchToNextScene() override { Leave(SceneNames::DIFFICULTY_SELECTION); }
     // Going back cuts the pony short, as the end of the story does: its voice is not carried
     // over onto the start screen.
     void SwitchToPrevScene() override {
         this->StopVoice();
-        Leave("StartScreen");
+        Leave(SceneNames::START_SCREEN);
     }
     void ExitCutscene() override {
         this->StopVoice();
-        Leave("StartScreen");
+        Leave(SceneNames::START_SCREEN);
     }
 
 private:

@@ -2,6 +2,7 @@
 #include "menus/TestingMenu.h"
 
 #include "framework/Assets.h"
+#include "framework/SceneNames.h"
 #include "gui/GUIUtils.h"
 #include "gui/Popup.h"
 #include "platform/Engine.h"
@@ -14,9 +15,9 @@ PLATFORM_REGISTER_COMPONENT(TestingMenu);
 
 const std::vector<TestingMenu::Showcase>& TestingMenu::Showcases() {
     static const std::vector<Showcase> list = {
-        {"Hex garden", "HexGarden"},
-        {"GUI toolkit", "GuiShowcase"},
-        {"Gate and survey", "GateShowcase"},
+        {"Hex garden", SceneNames::HEX_GARDEN},
+        {"GUI toolkit", SceneNames::GUI_SHOWCASE},
+        {"Gate and survey", SceneNames::GATE_SHOWCASE},
     };
     return list;
 }
@@ -36,7 +37,7 @@ void BackToTesting::Describe(platform::TypeBuilder<BackToTesting>& t) { t.Base<p
 PLATFORM_REGISTER_COMPONENT(BackToTesting);
 
 void BackToTesting::Leave() {
-    if (!loading || loading->failed) loading = platform::engine().LoadSceneAsync("Testing");
+    if (!loading || loading->failed) loading = platform::engine().LoadSceneAsync(SceneNames::TESTING);
 }
 
 void BackToTesting::Update() {

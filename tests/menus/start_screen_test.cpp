@@ -137,7 +137,7 @@ TEST(StartScreen, PlayLoadsTheStoryTheFirstTimeAndTheDifficultyScreenAfterwards)
         auto* s = f.Open();
         f.t.TapMiddle(s->LayoutForTests()[3]);
         f.t.Frames(2);
-        EXPECT_EQ(f.t.engine->activeSceneName(), seen ? "DifficultySelection" : StoryCutscene::kSceneName);
+        EXPECT_EQ(f.t.engine->activeSceneName(), seen ? "DifficultySelection" : SceneNames::STORY);
     }
 }
 

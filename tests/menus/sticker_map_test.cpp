@@ -8,6 +8,7 @@
 
 #include "TestEngine.h"
 #include "effects/Celebration.h"
+#include "framework/SceneNames.h"
 #include "game/StickerBook.h"
 #include "localization/LanguageUtils.h"
 #include "menus/GUIStartScreen.h"
@@ -58,7 +59,7 @@ TEST(StickerMap, OpensFromTheStartScreenShowsTheStickersAndThePonyWalksToTheNewe
     const platform::Rect button = start->LayoutForTests()[10];
     ASSERT_GT(button.width, 0);
     f.t.TapMiddle(button, 4);
-    ASSERT_EQ(f.Scene(), StickerMap::kSceneName);
+    ASSERT_EQ(f.Scene(), SceneNames::STICKER_BOOK);
     auto* map = f.t.engine->FindObjectOfType<StickerMap>();
     auto* camera = f.t.engine->FindObjectOfType<StickerMapCamera>();
     ASSERT_TRUE(map && camera);
@@ -115,7 +116,7 @@ TEST(StickerMap, OpensFromTheStartScreenShowsTheStickersAndThePonyWalksToTheNewe
 
 TEST(StickerMap, AnEmptyBookShowsTheMapWithThePonyAtTheGate) {
     MapFixture f;
-    ASSERT_TRUE(f.t.engine->LoadScene(StickerMap::kSceneName));
+    ASSERT_TRUE(f.t.engine->LoadScene(SceneNames::STICKER_BOOK));
     f.t.Frames(3);
     auto* map = f.t.engine->FindObjectOfType<StickerMap>();
     ASSERT_TRUE(map);
@@ -141,7 +142,7 @@ TEST(StickerMap, TheResetButtonEmptiesTheBookOnlyBehindTheGate) {
         book.Add("dog");
         const auto file = XMLSerialization::PersistentPath(StickerBook::kFileName);
         ASSERT_TRUE(platform::Files::Exists(file));
-        ASSERT_TRUE(f.t.engine->LoadScene(StickerMap::kSceneName));
+        ASSERT_TRUE(f.t.engine->LoadScene(SceneNames::STICKER_BOOK));
         f.t.SettlePresses();
         auto* map = f.t.engine->FindObjectOfType<StickerMap>();
         auto* camera = f.t.engine->FindObjectOfType<StickerMapCamera>();
@@ -176,7 +177,7 @@ TEST(StickerMap, TheResetButtonEmptiesTheBookOnlyBehindTheGate) {
         }
         f.t.Frames(4);
         EXPECT_FALSE(ParentalGate::IsShown());
-        EXPECT_EQ(f.Scene(), StickerMap::kSceneName);
+        EXPECT_EQ(f.Scene(), SceneNames::STICKER_BOOK);
         EXPECT_EQ(book.Stickers().size(), c.emptied ? 0u : 2u);
         EXPECT_EQ(platform::Files::Exists(file), !c.emptied);
         map = f.t.engine->FindObjectOfType<StickerMap>();
@@ -206,7 +207,7 @@ TEST(StickerMap, TheNewestStickerOpensInViewAndClearOfTheTopStripOnEveryEdge) {
             platform::Files::WriteAllText(XMLSerialization::PersistentPath(StickerBook::kFileName), platform::Xml::FromJson(file, "StickerBook"));
             StickerBook::Current().Load();
             ASSERT_EQ(StickerBook::Current().Newest()->tile, tile);
-            ASSERT_TRUE(f.t.engine->LoadScene(StickerMap::kSceneName));
+            ASSERT_TRUE(f.t.engine->LoadScene(SceneNames::STICKER_BOOK));
             f.t.Frames(2);
             auto* map = f.t.engine->FindObjectOfType<StickerMap>();
             auto* camera = f.t.engine->FindObjectOfType<StickerMapCamera>();
@@ -264,7 +265,7 @@ TEST(StickerMap, APageFillsAsItsPicturesAreFoundAndAFullPageIsCelebratedOnce) {
         EXPECT_FALSE(book.IsFull(pages[0]));
 
         auto open = [&] {
-            EXPECT_TRUE(t.engine->LoadScene(StickerMap::kSceneName));
+            EXPECT_TRUE(t.engine->LoadScene(SceneNames::STICKER_BOOK));
             t.Frames(3);
             return t.engine->FindObjectOfType<StickerMap>();
         };
