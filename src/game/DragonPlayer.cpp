@@ -126,7 +126,7 @@ Rect DragonPlayer::PawOnScreen() const {
 }
 
 void DragonPlayer::OnGUI() {
-    if (!game || game->IsCoveredByDialog() || GUI::IsModalOpen()) return;
+    if (!game || game->IsCoveredByDialog()) return;
     Rect r = PawOnScreen();
     if (r.width <= 0) return;
     const float grow = r.width * 0.3f;

@@ -55,6 +55,7 @@ protected:
     void OnDestroy() override;
     void Update() override;
     void OnGUI() override;
+    void OnGUIBehindModal() override {}
 
 private:
     platform::Sequence TakeTurn(int round);

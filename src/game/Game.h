@@ -88,6 +88,7 @@ protected:
     void Update() override;
     void LateUpdate() override;
     void OnGUI() override;
+    void OnGUIBehindModal() override;
     // A resized or turned screen: the overlay is laid out again.
     void OnScreenSizeChanged() override;
 

@@ -49,12 +49,17 @@ void Game::BuildExplanationText() {
     if (!explanationTip.empty()) gameExplanation += LanguageUtils::Get(explanationTip);
 }
 
+// Under a dialog the time stands still and the game's controls are left out.
+void Game::OnGUIBehindModal() {
+    if (Assets* assets = Assets::Instance()) platform::GUI::SetSkin(assets->guiSkin());
+    if (timerDisplay) timerDisplay->FreezeTimer();
+}
+
 void Game::OnGUI() {
     Assets* assets = Assets::Instance();
     if (assets) platform::GUI::SetSkin(assets->guiSkin());
     // Frozen first; only a pass that reaches the game's own controls lets time count.
     if (timerDisplay) timerDisplay->FreezeTimer();
-    if (platform::GUI::IsModalOpen()) return;
     // A load that could not start (its scene is missing) was logged; the game goes on.
     if (loadingLevelProgress && loadingLevelProgress->failed) loadingLevelProgress.reset();
     if (loadingLevelProgress) {

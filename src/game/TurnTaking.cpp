@@ -305,7 +305,7 @@ Rect TurnTaking::CrownOnScreen(int player) const {
 
 void TurnTaking::OnGUI() {
     if (!IsActive() || !game) return;
-    if (GUI::IsModalOpen() || game->IsCoveredByDialog()) return;
+    if (game->IsCoveredByDialog()) return;
     const float thick = 5 * GUIScale::Scale();
     const double now = engine().time();
     const platform::Color plain = GUI::color();

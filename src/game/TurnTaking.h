@@ -71,6 +71,8 @@ protected:
     void Start() override;
     void OnDestroy() override;
     void OnGUI() override;
+    // The rim and the seats go with the game's controls under a dialog.
+    void OnGUIBehindModal() override {}
 
 private:
     // A found pair in a pile: its picture flies there from the card first.

@@ -2,6 +2,7 @@
 #include "input/TouchScreen.h"
 
 #include "platform/Engine.h"
+#include "platform/Gui.h"
 #include "platform/TypeFields.h"
 
 namespace pairs {
@@ -21,6 +22,11 @@ PLATFORM_REGISTER_COMPONENT(TouchScreen);
 bool TouchScreen::IsBeyondTolerance(Vector3 p) const {
     float dx = p.x - vTouchStart.x, dy = p.y - vTouchStart.y, dz = p.z - vTouchStart.z;
     return dx * dx + dy * dy + dz * dz > tapTolerancePixels * tapTolerancePixels;
+}
+
+// A finger moving over a modal dialog moves nothing beneath it.
+void TouchScreen::RaiseDrag(Vector3 step, Vector3 pos) {
+    if (!platform::GUI::IsModalOpen()) OnDragEvent.Raise(step, pos);
 }
 
 void TouchScreen::Update() {
@@ -48,7 +54,7 @@ void TouchScreen::UpdateTouch() {
                 }
                 bIsDragging = true;
             }
-            OnDragEvent.Raise(pos - vTouchLastPos, pos);
+            RaiseDrag(pos - vTouchLastPos, pos);
             vTouchLastPos = pos;
             break;
         case TouchPhase::Stationary: break;
@@ -58,7 +64,7 @@ void TouchScreen::UpdateTouch() {
                 OnTapEvent.Raise(pos);
             } else {
                 bIsDragging = false;
-                OnDragEvent.Raise(pos - vTouchLastPos, pos);
+                RaiseDrag(pos - vTouchLastPos, pos);
             }
             break;
         case TouchPhase::Canceled:
@@ -83,11 +89,11 @@ void TouchScreen::UpdateMouse() {
             if (!IsBeyondTolerance(pos)) return;
             bIsDragging = true;
         }
-        OnDragEvent.Raise(pos - vTouchLastPos, pos);
+        RaiseDrag(pos - vTouchLastPos, pos);
         vTouchLastPos = pos;
     } else if (input.GetMouseButtonUp(0)) {
         OnTouchUpEvent.Raise(pos);
-        if (bIsDragging) OnDragEvent.Raise(pos - vTouchLastPos, pos);
+        if (bIsDragging) RaiseDrag(pos - vTouchLastPos, pos);
         else OnTapEvent.Raise(pos);
         bIsDragging = false;
     }

@@ -9,7 +9,8 @@ namespace pairs {
 // Turns each frame's raw input into gestures: touch down, drag, touch up, tap and canceled
 // tap. The first touch is used when there is any, the left mouse button otherwise. A
 // gesture that moves more than tapTolerancePixels away from where it began becomes a drag;
-// one that never did ends in a tap. Positions are screen pixels from the bottom-left.
+// one that never did ends in a tap. Positions are screen pixels from the bottom-left. While a
+// modal dialog is up no drag is raised: the finger is on the dialog.
 class TouchScreen : public CheckedBehaviour {
 public:
     static constexpr std::string_view kTypeName = "TouchScreen";
@@ -33,6 +34,7 @@ private:
     void UpdateTouch();
     void UpdateMouse();
     bool IsBeyondTolerance(platform::Vector3 p) const;
+    void RaiseDrag(platform::Vector3 step, platform::Vector3 pos);
 
     platform::Vector3 vTouchStart;
     platform::Vector3 vTouchLastPos;

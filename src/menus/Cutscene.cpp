@@ -15,8 +15,6 @@
 #include "platform/Gui.h"
 #include "platform/Log.h"
 #include "platform/PerRun.h"
-#include "services/ParentalGate.h"
-#include "services/UserSatisfactionSurvey.h"
 #include "platform/TypeFields.h"
 
 namespace pairs {
@@ -206,11 +204,16 @@ void Cutscene::DrawConversation() {
 platform::Rect Cutscene::RectForward() const { return LanguageUtils::IsCurrentLanguageRightToLeft() ? rectPrev : rectNext; }
 platform::Rect Cutscene::RectBackward() const { return LanguageUtils::IsCurrentLanguageRightToLeft() ? rectNext : rectPrev; }
 
+// Under a dialog the picture stays and the controls go.
+void Cutscene::OnGUIBehindModal() {
+    if (Assets* assets = Assets::Instance()) GUI::SetSkin(assets->guiSkin());
+    DrawBg();
+}
+
 void Cutscene::OnGUI() {
     Assets* assets = Assets::Instance();
     if (assets) GUI::SetSkin(assets->guiSkin());
     DrawBg();
-    if (ParentalGate::IsShown() || UserSatisfactionSurvey::IsShown()) return;
     if (loadingLevelProgress) {
         Popup::DrawLoadingLevelProgress(loadingLevelProgress);
         return;

@@ -69,6 +69,7 @@ protected:
     void Start() override;
     void Update() override;
     void OnGUI() override;
+    void OnGUIBehindModal() override;
     void OnScreenSizeChanged() override { LayOut(); }
 
     virtual void SetupLayout() = 0;

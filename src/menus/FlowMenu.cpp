@@ -106,7 +106,6 @@ void FlowMenu::Update() {
 void FlowMenu::OnGUI() {
     if (Assets* a = Assets::Instance()) GUI::SetSkin(a->guiSkin());
     if (!row.laidOut()) return;
-    if (GUI::IsModalOpen()) return;
     // A load that could not start (its error is in the log) leaves the menu usable.
     if (loadingLevelProgress && loadingLevelProgress->failed) loadingLevelProgress.reset();
     if (loadingLevelProgress) {

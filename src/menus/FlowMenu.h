@@ -65,6 +65,8 @@ protected:
 
     void Update() override;
     void OnGUI() override;
+    // Under a dialog the menu leaves its buttons out.
+    void OnGUIBehindModal() override {}
 
     platform::Ref<TouchScreen> touchScreen;
     platform::Ref<platform::AudioSource> audioSource;

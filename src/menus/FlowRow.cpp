@@ -27,8 +27,7 @@ void FlowRow::Focus(int n) {
 }
 
 void FlowRow::Drag(float dx) {
-    // A finger moving over a dialog in front moves the dialog, not the row beneath.
-    if (!laidOut_ || platform::GUI::IsModalOpen()) return;
+    if (!laidOut_) return;
     if (mirrored_) dx = -dx;
     offset_ = std::min(0.f, offset_ + dx);
     offset_ = std::max(itemWidth_ - totalWidth_, offset_);

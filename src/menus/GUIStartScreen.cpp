@@ -124,7 +124,6 @@ void GUIStartScreen::Update() {
 void GUIStartScreen::OnGUI() {
     auto* assets = Assets::Instance();
     if (assets) platform::GUI::SetSkin(assets->guiSkin());
-    if (platform::GUI::IsModalOpen()) return;
     // A load that could not start (its error is in the log) leaves the screen usable instead
     // of showing the loading line for ever.
     if (loadingLevelProgress && loadingLevelProgress->failed) loadingLevelProgress.reset();

@@ -43,6 +43,8 @@ protected:
     void Start() override;
     void Update() override;
     void OnGUI() override;
+    // Under a dialog the screen shows only its background.
+    void OnGUIBehindModal() override {}
     void OnScreenSizeChanged() override { LayOut(); }
 
 private:

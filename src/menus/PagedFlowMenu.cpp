@@ -159,16 +159,25 @@ void PagedFlowMenu::Update() {
     if (engine().input().GetKeyDown(platform::KeyCode::Escape)) OnClosePressed();
 }
 
+bool PagedFlowMenu::DrawPopupMessage() {
+    if (sPopupMessage.empty()) return false;
+    Popup::Draw(sPopupMessage, audioSource.Get(), [this] { sPopupMessage.clear(); });
+    return true;
+}
+
+// Under a dialog a message stays in sight; the pages and buttons go.
+void PagedFlowMenu::OnGUIBehindModal() {
+    if (Assets* a = Assets::Instance()) GUI::SetSkin(a->guiSkin());
+    if (isLaidOut) DrawPopupMessage();
+}
+
 void PagedFlowMenu::OnGUI() {
     if (Assets* a = Assets::Instance()) GUI::SetSkin(a->guiSkin());
     // Input passes can come before the first frame's set-up.
     if (!isLaidOut) return;
 
-    if (!sPopupMessage.empty()) {
-        Popup::Draw(sPopupMessage, audioSource.Get(), [this] { sPopupMessage.clear(); });
-        return;
-    }
-    if (platform::GUI::IsModalOpen() || ThemeMenu::IsOpen()) return;
+    if (DrawPopupMessage()) return;
+    if (ThemeMenu::IsOpen()) return;
     // A load that could not start (its error is in the log) leaves the menu usable
     // instead of showing the loading line for ever.
     if (loadingLevelProgress && loadingLevelProgress->failed) loadingLevelProgress.reset();

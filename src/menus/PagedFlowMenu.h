@@ -94,6 +94,9 @@ protected:
 
     void Update() override;
     void OnGUI() override;
+    void OnGUIBehindModal() override;
+    // The screen's message dialog, when it has one: true when drawn.
+    bool DrawPopupMessage();
     void OnScreenSizeChanged() override;
 
     platform::Ref<TouchScreen> touchScreen;

@@ -249,7 +249,6 @@ void StickerMap::Leave() {
 
 void StickerMap::OnGUI() {
     if (Assets* a = Assets::Instance()) platform::GUI::SetSkin(a->guiSkin());
-    if (platform::GUI::IsModalOpen()) return;
     if (loading && !loading->failed) return;
     if (GUIUtils::DrawButton(BackButtonRect(), nullptr, CustomStyle::BTN_CLOSE)) Leave();
     const platform::Rect reset = ResetButtonRect();
@@ -293,10 +292,6 @@ void StickerMap::OnGUI() {
             platform::GUI::SetColor(before);
         }
     }
-}
-
-void StickerMapCamera::OnDrag(Vector3 vDistance, Vector3 newPos) {
-    if (!platform::GUI::IsModalOpen()) DraggableXYCamera::OnDrag(vDistance, newPos);
 }
 
 void StickerMapCamera::Start() {

@@ -56,6 +56,8 @@ protected:
     void Start() override;
     void Update() override;
     void OnGUI() override;
+    // Under the grown-ups' gate the map's buttons and page strip go.
+    void OnGUIBehindModal() override {}
 
 private:
     void PlaceTiles();
@@ -83,8 +85,6 @@ public:
 
 protected:
     void Start() override;
-    // The map stays put under the grown-ups' gate.
-    void OnDrag(platform::Vector3 vDistance, platform::Vector3 newPos) override;
 };
 
 }  // namespace pairs

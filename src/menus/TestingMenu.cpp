@@ -46,7 +46,6 @@ void BackToTesting::Update() {
 
 void BackToTesting::OnGUI() {
     if (Assets* a = Assets::Instance()) platform::GUI::SetSkin(a->guiSkin());
-    if (platform::GUI::IsModalOpen()) return;
     if (loading && !loading->failed) return;
     if (GUIUtils::DrawButton(GUIUtils::MakeRect(0, 0, 48, 48), nullptr, CustomStyle::BTN_CLOSE)) Leave();
 }

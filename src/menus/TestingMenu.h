@@ -32,6 +32,7 @@ public:
 protected:
     void Update() override;
     void OnGUI() override;
+    void OnGUIBehindModal() override {}
 
 private:
     void Leave();

@@ -74,8 +74,9 @@ Rect WhoPlaysButtons::FreeSlot() const { return Slot(kSlots - 1); }
 void WhoPlaysButtons::OnGUI() {
     if (!isLaidOut || !menu) return;
     if (Assets* a = Assets::Instance()) GUI::SetSkin(a->guiSkin());
-    // Gone with the menu's own controls: behind a dialog, and once a level is loading.
-    if (GUI::IsModalOpen() || menu->LoadingLevelProgress() || ThemeMenu::IsOpen()) return;
+    // Gone with the menu's own controls: behind a dialog (OnGUIBehindModal), and once a level
+    // is loading.
+    if (menu->LoadingLevelProgress() || ThemeMenu::IsOpen()) return;
     const WhoPlays chosen = WhoPlaysChoice::Get();
     for (WhoPlays who : {WhoPlays::Alone, WhoPlays::TwoChildren, WhoPlays::Dragon}) {
         const Rect r = ButtonRect(who);

@@ -40,6 +40,7 @@ protected:
     void Start() override;
     void OnScreenSizeChanged() override;
     void OnGUI() override;
+    void OnGUIBehindModal() override {}
 
 private:
     void LayOut();

@@ -506,7 +506,8 @@ size_t Engine::RunGuiPass(const GUIEvent& e, bool frontFirst, DrawList* list) {
         if (!c || !c->isActiveAndEnabled()) continue;
         const size_t begin = list ? list->commands.size() : 0;
         gui_->BeginComponent(c);
-        c->OnGUI();
+        if (GUI::IsBehindModal(*c)) c->OnGUIBehindModal();
+        else c->OnGUI();
         c->guiDepth_ = gui_->EndComponent();
         if (list) drawn.push_back({begin, list->commands.size(), c->guiDepth_});
     }

@@ -77,6 +77,10 @@ public:
     virtual void Update() {}
     virtual void LateUpdate() {}
     virtual void OnGUI() {}
+    // The GUI pass instead of OnGUI while a modal dialog is up and this component is not one:
+    // the dialog takes every press and key anyway. By default the same drawing; a screen
+    // whose controls must not show under a dialog draws only what stays (or nothing).
+    virtual void OnGUIBehindModal() { OnGUI(); }
     virtual void OnDestroy() {}
     // The screen changed size or orientation (a resized window, a turned phone). Runs at
     // the start of the frame for every component that has had its creation call, before

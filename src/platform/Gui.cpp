@@ -104,6 +104,13 @@ bool GUI::IsModalOpen() {
     return !m.empty();
 }
 
+bool GUI::IsBehindModal(const Component& c) {
+    if (!IsModalOpen()) return false;
+    for (auto& m : Cur().modals_)
+        if (m.Get() == &c) return false;
+    return true;
+}
+
 bool GUI::WasPressTaken() { return Cur().pressTaken_ || IsModalOpen(); }
 
 bool GUI::Button(const Rect& r, const std::string& text, const GUIStyle& style) {

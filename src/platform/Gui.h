@@ -86,6 +86,9 @@ public:
     static void OpenModal(Component& dialog);
     static void CloseModal(Component& dialog);
     static bool IsModalOpen();
+    // Who takes this frame's presses and keys: while a modal dialog is up, only the dialogs.
+    // The engine gives every other component OnGUIBehindModal in place of OnGUI.
+    static bool IsBehindModal(const Component& c);
     // The one question for everything behind the GUI: did the GUI take this frame's press or
     // release? True when a control or a modal dialog used it, and while a modal dialog is up.
     static bool WasPressTaken();

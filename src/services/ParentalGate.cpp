@@ -25,7 +25,6 @@ using platform::Rect;
 bool ParentalGate::IS_ENABLED = platform::PerRunStart(IS_ENABLED, true);
 int ParentalGate::failedInRow = platform::PerRunStart(failedInRow, 0);
 double ParentalGate::lockedUntil = platform::PerRunStart(lockedUntil, -1.0);
-platform::Ref<ParentalGate> ParentalGate::instance;
 
 void ParentalGate::Describe(platform::TypeBuilder<ParentalGate>& t) {
     t.Base<CheckedBehaviour>();
@@ -77,20 +76,10 @@ void DrawDialogArt(const Rect& r, const platform::Texture* tex, float s) {
 
 ParentalGate* ParentalGate::Raise(const std::string& forWhat) {
     // A gate that was just solved or closed goes at the end of this frame: a new request
-    // gets a gate of its own rather than vanishing with it.
-    ParentalGate* gate = instance.Get();
-    if (gate && !gate->isClosing) return gate;
+    // gets a gate of its own rather than vanishing with it. Without the template no link
+    // opens and no grown-ups' action is done.
     Assets* assets = Assets::Instance();
-    ParentalGate* prefab = assets ? assets->prefabParentalGate.Get() : nullptr;
-    if (!prefab) {
-        // Never open a link (or do a grown-ups' action) without the gate in front of it.
-        platform::Log::Error("ParentalGate: the asset set has no prefabParentalGate, so " + forWhat + " is not done");
-        return nullptr;
-    }
-    platform::GameObject* go = platform::engine().Instantiate(prefab->gameObject());
-    gate = go ? go->GetComponent<ParentalGate>() : nullptr;
-    if (gate) instance = gate;
-    return gate;
+    return Open(assets ? assets->prefabParentalGate.Get() : nullptr, "prefabParentalGate", forWhat + " is not done");
 }
 
 void ParentalGate::OpenURLWithExplanation(std::string url, std::string explanation) {
@@ -113,8 +102,6 @@ void ParentalGate::OpenWithExplanation(std::string explanation, std::function<vo
     }
 }
 
-bool ParentalGate::IsShown() { return instance.Get() != nullptr; }
-
 float ParentalGate::LockedFor() { return std::max(0.f, float(lockedUntil - platform::engine().time())); }
 
 void ParentalGate::ShowNumbersTaskForURLWithExplanation(std::string newUrl, std::string newExplanation) {
@@ -123,19 +110,6 @@ void ParentalGate::ShowNumbersTaskForURLWithExplanation(std::string newUrl, std:
     explanation = std::move(newExplanation);
     showsLock = LockedFor() > 0;
     GenerateMathTask();
-}
-
-void ParentalGate::OnAwake() {
-    CheckedBehaviour::OnAwake();
-    LayOut();
-}
-
-// Up, it is one of the GUI's modal dialogs: no press reaches what lies behind it.
-void ParentalGate::OnEnable() { GUI::OpenModal(*this); }
-
-void ParentalGate::OnDisable() {
-    GUI::CloseModal(*this);
-    if (instance.Get() == this) instance.Reset();
 }
 
 void ParentalGate::LayOut() {
@@ -202,11 +176,6 @@ const Rect& ParentalGate::RectKey(int digit) const {
     return rectOk;
 }
 
-void ParentalGate::Close() {
-    isClosing = true;
-    platform::engine().Destroy(&gameObject());
-}
-
 void ParentalGate::Fail() {
     if (Assets* a = Assets::Instance()) AudioUtils::PlaySound(audioSource.Get(), a->audioWrongTap);
     ++failedInRow;
@@ -264,13 +233,13 @@ void ParentalGate::OnGUI() {
         for (int i = 0; i < NUM_KEYS; ++i) {
             const Rect& r = rectKeys[size_t(i)];
             const int digit = KEY_DIGITS[size_t(i)];
-            if (GUIUtils::DrawButton(r, nullptr, CustomStyle::BTN_1_1) && !isClosing) OnDigit(digit);
+            if (GUIUtils::DrawButton(r, nullptr, CustomStyle::BTN_1_1) && !IsClosing()) OnDigit(digit);
             GUIUtils::DrawHeader(r, std::to_string(digit));
         }
-        if (GUIUtils::DrawButton(rectOk, nullptr, CustomStyle::BTN_OK) && !isClosing) OnConfirm();
+        if (GUIUtils::DrawButton(rectOk, nullptr, CustomStyle::BTN_OK) && !IsClosing()) OnConfirm();
     }
 
-    if (GUIUtils::DrawButton(rectClose, nullptr, CustomStyle::BTN_CLOSE) && !isClosing) Close();
+    if (GUIUtils::DrawButton(rectClose, nullptr, CustomStyle::BTN_CLOSE)) Close();
 }
 
 }  // namespace pairs

@@ -17,22 +17,20 @@
 #include <memory>
 #include <string>
 
-#include "framework/CheckedBehaviour.h"
+#include "gui/ModalDialog.h"
 #include "platform/Audio.h"
-#include "platform/Gui.h"
 #include "platform/Math.h"
 #include "platform/Rendering.h"
 
 namespace pairs {
 
-class ParentalGate : public CheckedBehaviour {
+class ParentalGate : public ModalDialog<ParentalGate> {
 public:
     static constexpr std::string_view kTypeName = "ParentalGate";
     static void Describe(platform::TypeBuilder<ParentalGate>& t);
 
     static constexpr int MIN_NUMBER_IN_MATH_TASK = 11;
     static constexpr int MAX_NUMBER_IN_MATH_TASK = 24;  // exclusive: addends run from 11 to 23
-    static constexpr int GUI_DEPTH = -100;              // in front of the screens (depth 0)
     // The keypad: the digits 1 to 9 and 0 in two rows of five.
     static constexpr int NUM_KEYS = 10;
     static constexpr int KEYS_IN_ROW = 5;
@@ -56,11 +54,8 @@ public:
     // the gate has closed); a wrong sum or the close button leaves things as they were. A new
     // request while a gate is up replaces that gate's link or action.
     static void OpenWithExplanation(std::string explanation, std::function<void()> onSolved);
-    // True from the gate's creation until its component is disabled at the end of the frame
-    // in which it was solved or closed. Screens leave out their controls meanwhile.
-    static bool IsShown();
-    // The gate that is up, or null.
-    static ParentalGate* Instance() { return instance.Get(); }
+    // IsShown() and Instance() (the dialog's skeleton): up from the gate's creation until the
+    // end of the frame in which it was solved or closed.
     // Failed gates since the last solved one, in this run.
     static int FailedInRow() { return failedInRow; }
     // Seconds of game time until the links open a task again (0: they do now).
@@ -91,20 +86,12 @@ public:
     bool ShowsLock() const { return showsLock; }
 
 protected:
-    void OnAwake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void OnGUI() override;
-    void OnScreenSizeChanged() override { LayOut(); }
+    void LayOut() override;
 
 private:
-    static platform::Ref<ParentalGate> instance;
-
     // The gate that is up, or a new one; null (with one error line) when the asset set has none.
     static ParentalGate* Raise(const std::string& forWhat);
-    void LayOut();
-    // Removes the gate at the end of this frame; presses after this one do nothing.
-    void Close();
     void OnDigit(int digit);
     void OnConfirm();
     // A wrong or unfinished answer: the error sound, one more failure, the gate closes.
@@ -124,7 +111,6 @@ private:
     float relBtnSpacing = 0.1f;
     std::array<platform::Rect, NUM_KEYS> rectKeys{};
     platform::Rect rectOk, rectClose, rectText, rectLock;
-    bool isClosing = false;
     bool showsLock = false;
     static int failedInRow;
     // Game time until which the links show the lock; a gate opened again keeps it.

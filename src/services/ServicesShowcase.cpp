@@ -32,11 +32,10 @@ void ServicesShowcase::Open() {
     else UserSatisfactionSurvey::Show();
 }
 
-void ServicesShowcase::Update() {
-    if (platform::GUI::IsModalOpen()) return;
-    auto& in = platform::engine().input();
-    if (in.GetKeyDown(platform::KeyCode::Space) || in.GetKeyDown(platform::KeyCode::Right) ||
-        in.GetKeyDown(platform::KeyCode::Left)) {
+void ServicesShowcase::OnGUI() {
+    const platform::GUIEvent& e = platform::GUI::currentEvent();
+    if (e.type != platform::EventType::KeyDown) return;
+    if (e.key == platform::KeyCode::Space || e.key == platform::KeyCode::Right || e.key == platform::KeyCode::Left) {
         mode = (mode + 1) % NUM_MODES;
         Open();
     }

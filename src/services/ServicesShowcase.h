@@ -18,7 +18,9 @@ public:
 protected:
     void OnAwake() override;
     void Start() override;
-    void Update() override;
+    // The keys come as the GUI's key events, so that a dialog that is up takes them.
+    void OnGUI() override;
+    void OnGUIBehindModal() override {}
 
 private:
     void Open();

@@ -20,8 +20,6 @@ namespace pairs {
 using platform::GUI;
 using platform::Rect;
 
-platform::Ref<UserSatisfactionSurvey> UserSatisfactionSurvey::instance;
-
 void UserSatisfactionSurvey::Describe(platform::TypeBuilder<UserSatisfactionSurvey>& t) {
     t.Base<CheckedBehaviour>();
     t.PrivateField("buttonWidth", &UserSatisfactionSurvey::buttonWidth, platform::SerializeField);
@@ -45,34 +43,12 @@ void UserSatisfactionSurvey::ShowOnce() {
 }
 
 void UserSatisfactionSurvey::Show() {
-    if (instance) return;
+    // Even one that is going this frame: the survey is never made twice.
+    if (IsShown()) return;
     Assets* assets = Assets::Instance();
-    UserSatisfactionSurvey* prefab = assets ? assets->prefabUserSatisfactionSurvey.Get() : nullptr;
-    if (!prefab) {
-        platform::Log::Error("UserSatisfactionSurvey: the asset set has no prefabUserSatisfactionSurvey, so the survey is not shown");
-        return;
-    }
-    auto& e = platform::engine();
-    platform::GameObject* go = e.Instantiate(prefab->gameObject(), {0, 0, 0}, {0, 0, 0});
-    auto* survey = go ? go->GetComponent<UserSatisfactionSurvey>() : nullptr;
-    if (!survey) return;
-    instance = survey;
-    e.DontDestroyOnLoad(go);
-}
-
-bool UserSatisfactionSurvey::IsShown() { return instance.Get() != nullptr; }
-
-void UserSatisfactionSurvey::OnAwake() {
-    CheckedBehaviour::OnAwake();
-    LayOut();
-}
-
-// Up, it is one of the GUI's modal dialogs: no press reaches what lies behind it.
-void UserSatisfactionSurvey::OnEnable() { GUI::OpenModal(*this); }
-
-void UserSatisfactionSurvey::OnDisable() {
-    GUI::CloseModal(*this);
-    if (instance.Get() == this) instance.Reset();
+    UserSatisfactionSurvey* survey = Open(assets ? assets->prefabUserSatisfactionSurvey.Get() : nullptr,
+                                          "prefabUserSatisfactionSurvey", "the survey is not shown");
+    if (survey) platform::engine().DontDestroyOnLoad(&survey->gameObject());
 }
 
 void UserSatisfactionSurvey::LayOut() {
@@ -83,14 +59,6 @@ void UserSatisfactionSurvey::LayOut() {
     rectYes = {x, bg.yMax() - s * (2 * buttonHeight + 30), buttonWidth * s, buttonHeight * s};
     rectNo = {x, bg.yMax() - s * (buttonHeight + 30), buttonWidth * s, buttonHeight * s};
     rectClose = {bg.x, bg.y, 48 * s, 48 * s};
-}
-
-bool UserSatisfactionSurvey::Close() {
-    // Two presses in one frame must not lead to two links.
-    if (isClosing) return false;
-    isClosing = true;
-    platform::engine().Destroy(&gameObject());
-    return true;
 }
 
 void UserSatisfactionSurvey::OnGUI() {

@@ -4,12 +4,12 @@
 // Shown at the fifth start of the start screen and never again.
 #include <string>
 
-#include "framework/CheckedBehaviour.h"
+#include "gui/ModalDialog.h"
 #include "platform/Math.h"
 
 namespace pairs {
 
-class UserSatisfactionSurvey : public CheckedBehaviour {
+class UserSatisfactionSurvey : public ModalDialog<UserSatisfactionSurvey> {
 public:
     static constexpr std::string_view kTypeName = "UserSatisfactionSurvey";
     static void Describe(platform::TypeBuilder<UserSatisfactionSurvey>& t);
@@ -17,7 +17,6 @@ public:
     static constexpr const char* PREF_NUM_LAUNCHED = "USER_SATISFACTION_SURVEY_NUM_LAUNCHED";
     static constexpr const char* PREF_HAS_SHOWN = "USER_SATISFACTION_SURVEY_HAS_SHOWN";
     static constexpr int LAUNCH_TO_SHOW_ON = 5;
-    static constexpr int GUI_DEPTH = -100;  // in front of the screens (depth 0)
 
     // The start screen calls it at every start: the survey comes up at the fifth.
     static void ShowOnceOnFifthLaunch();
@@ -26,35 +25,23 @@ public:
     static void ShowOnce();
     // Shows the survey unless one is up. It survives scene loads while it is up.
     static void Show();
-    // True from Show until the survey's component is disabled at the end of the frame in
-    // which one of its buttons was pressed. Screens leave out their controls meanwhile.
-    static bool IsShown();
-    static UserSatisfactionSurvey* Instance() { return instance.Get(); }
+    // IsShown() and Instance() (the dialog's skeleton): up from Show until the end of the
+    // frame in which one of its buttons was pressed.
 
     const platform::Rect& RectYes() const { return rectYes; }
     const platform::Rect& RectNo() const { return rectNo; }
     const platform::Rect& RectClose() const { return rectClose; }
 
 protected:
-    void OnAwake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void OnGUI() override;
-    void OnScreenSizeChanged() override { LayOut(); }
+    void LayOut() override;
 
 private:
-    static platform::Ref<UserSatisfactionSurvey> instance;
-
-    void LayOut();
-    // Removes the survey at the end of this frame; presses after this one do nothing.
-    bool Close();
-
     platform::Rect rectYes;
     platform::Rect rectNo;
     platform::Rect rectClose;
     float buttonWidth = 300;   // unscaled GUI units
     float buttonHeight = 40;   // unscaled GUI units
-    bool isClosing = false;
 };
 
 }  // namespace pairs
