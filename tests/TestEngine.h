@@ -77,6 +77,12 @@ public:
         backend.Tap(Middle(r));
         Frames(frames);
     }
+    // The screen changes size as a window or a turned phone does: the game sees the new size
+    // at the start of the next frame, so one frame runs (no time passes).
+    void Resize(int w, int h) {
+        backend.SetScreenSize(w, h);
+        engine->Step(0);
+    }
     // Frames until the GUI takes presses again: a new scene or dialog ignores them for its
     // first moments. No time passes when it already does.
     void SettlePresses(float dt = 1.f / 60) {

@@ -83,6 +83,7 @@ void GameMemory::OnAwake() {
     bool canLayOut = numCards > 0 && numColumns >= 1 && numCards <= kMaxCards && numColumns <= kMaxColumns;
     numRows = canLayOut ? (numCards + numColumns - 1) / numColumns : 0;
     cards = platform::Array<Ref<CardMemory>>::OfSize(canLayOut ? size_t(numCards) : 0);
+    screen = engine().screenSize();
     if (canLayOut) {
         FitCardsScaleIntoScreen();
         PlaceCards();

@@ -141,6 +141,9 @@ private:
     platform::Vector3 cardBaseSize;  // of the card template, measured once
     bool isAllowedToTapCards = false;
     std::array<platform::Rect, 4> rectAssistants{};
+    // The screen size the table and the assistants were laid out for: read when the game is
+    // made and when the screen changes, nowhere else.
+    platform::Vector2 screen;
     int curAssistantIndex = 0;
     // Counts dealt rounds, so that a delayed turn-down of one round never acts on the next.
     int roundNumber = 0;

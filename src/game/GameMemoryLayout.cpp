@@ -17,6 +17,7 @@ using platform::Vector3;
 
 void GameMemory::OnScreenSizeChanged() {
     Game::OnScreenSizeChanged();
+    screen = engine().screenSize();
     // The round goes on: the same cards, in the same state, move to the new grid.
     if (numRows > 0) LayOutTable();
     LayOutAssistants();
@@ -27,7 +28,7 @@ void GameMemory::LayOutAssistants() {
     // left edge, 1 and 2 past the right one, so the screen's border cuts them off, and the
     // small one at the left keeps its face clear of the speech bubble.
     float sc = GUIScale::Scale();
-    float screenH = engine().backend().ScreenSize().y;
+    const float screenH = screen.y;
     // (MakeRect counts a negative left from the right edge: the left ones are given as is.)
     rectAssistants = {platform::Rect{-20 * sc, screenH - 76 * sc, 76 * sc, 76 * sc}, GUIUtils::MakeRect(-80, -90, 90, 90),
                       GUIUtils::MakeRect(-100, -130, 130, 130),
@@ -61,7 +62,7 @@ TableRequest GameMemory::TableAsked() {
 TableScreen GameMemory::TableScreenNow() const {
     TableScreen s;
     if (gameCamera) s.view = gameCamera->Projection();
-    else s.view.screen = engine().backend().ScreenSize();
+    else s.view.screen = screen;
     s.guiScale = GUIScale::Scale();
     const Game::Corners corners = Game::CornerControls();
     s.controls = {corners.exit, corners.timer, corners.help};
@@ -135,7 +136,6 @@ void GameMemory::PlaceNewCard(int nCard, int nRow, int nColumn) {
 platform::Rect GameMemory::AssistantOnScreen() const {
     // Only wide screens have room for the assistant beside the grid, and only where it
     // leaves every card in sight.
-    platform::Vector2 screen = engine().backend().ScreenSize();
     if (screen.y <= 0 || screen.x / screen.y < 1.5f) return {};
     if (curAssistantIndex < 0 || curAssistantIndex >= texAssistants.Length() || curAssistantIndex >= int(rectAssistants.size()))
         return {};
@@ -146,7 +146,7 @@ platform::Rect GameMemory::AssistantOnScreen() const {
 
 bool GameMemory::IsAssistantOnTheRight() const {
     platform::Rect r = AssistantOnScreen();
-    return r.width > 0 && r.x + r.width * 0.5f > engine().backend().ScreenSize().x * 0.5f;
+    return r.width > 0 && r.x + r.width * 0.5f > screen.x * 0.5f;
 }
 
 platform::Rect GameMemory::AssistantPosed() const {

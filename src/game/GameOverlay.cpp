@@ -24,7 +24,7 @@ constexpr float kSpeechBubbleRows = 256;
 }  // namespace
 
 Game::Corners Game::CornerControls() {
-    const auto screen = platform::engine().backend().ScreenSize();
+    const auto screen = platform::engine().screenSize();
     const bool upright = screen.y > screen.x;
     return {GUIUtils::MakeRect(4, 4, 48, 48), GUIUtils::MakeRect(4, 60, 44, 30),
             upright ? GUIUtils::MakeRect(-52, 4, 48, 48) : GUIUtils::MakeRect(4, 96, 48, 48)};
@@ -32,7 +32,7 @@ Game::Corners Game::CornerControls() {
 
 void Game::LayOutOverlay() {
     const float s = GUIScale::Scale();
-    const auto screen = platform::engine().backend().ScreenSize();
+    const auto screen = platform::engine().screenSize();
     rectBtnNext = GUIUtils::MakeRect(-52, -52, 48, 48);
     rectInstructionsBg = {56 * s, screen.y - 60 * s, screen.x - 114 * s, 56 * s};
     rectInstructionsWide = {4 * s, screen.y - 60 * s, screen.x - 8 * s, 56 * s};

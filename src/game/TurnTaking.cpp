@@ -191,7 +191,7 @@ Vector2 TurnTaking::CardOnScreen(const CardMemory* card) const {
 
 std::array<TurnTaking::Seat, 2> TurnTaking::Seats() const {
     const float s = GUIScale::Scale();
-    const Vector2 screen = engine().backend().ScreenSize();
+    const Vector2 screen = engine().screenSize();
     const Rect table = game ? game->TableOnScreen() : Rect{};
     const Game::Corners corners = Game::CornerControls();
     const float gap = 6 * s, most = 96 * s, least = 36 * s;

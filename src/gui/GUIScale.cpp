@@ -20,7 +20,7 @@ float GUIScale::Scale() {
         cachedScreenSerial = e.screenSizeSerial();
     }
     if (cachedScale >= 0) return cachedScale;
-    platform::Vector2 size = e.backend().ScreenSize();
+    platform::Vector2 size = e.screenSize();
     float w = float(int(size.x)), h = float(int(size.y));
     float shorter = std::min(w, h), longer = std::max(w, h);
     // Wider than 3:2 the height limits the fit, otherwise the width does.

@@ -37,14 +37,13 @@ std::set<int>& ReportedMissingStyles() {
 }
 PLATFORM_PER_RUN_RESET([] { ReportedMissingStyles().clear(); });
 
-platform::Vector2 ScreenSize() { return platform::engine().backend().ScreenSize(); }
 }  // namespace
 
 // ---- rectangles ----------------------------------------------------------------------
 
 Rect GUIUtils::MakeRect(float left, float top, float width, float height) {
     float s = GUIScale::Scale();
-    platform::Vector2 screen = ScreenSize();
+    platform::Vector2 screen = platform::engine().screenSize();
     float x = left * s, y = top * s;
     if (x < 0) x += screen.x;
     if (y < 0) y += screen.y;
@@ -53,7 +52,7 @@ Rect GUIUtils::MakeRect(float left, float top, float width, float height) {
 
 Rect GUIUtils::MakeRectCentered(float left, float top, float width, float height) {
     float s = GUIScale::Scale();
-    platform::Vector2 screen = ScreenSize();
+    platform::Vector2 screen = platform::engine().screenSize();
     float y = top * s;
     if (y < 0) y += screen.y;
     return {screen.x * 0.5f + left * s, y, width * s, height * s};
@@ -61,13 +60,13 @@ Rect GUIUtils::MakeRectCentered(float left, float top, float width, float height
 
 Rect GUIUtils::MakeRectVertCentered(float left, float top, float width, float height) {
     float s = GUIScale::Scale();
-    platform::Vector2 screen = ScreenSize();
+    platform::Vector2 screen = platform::engine().screenSize();
     float x = left * s;
     if (x < 0) x += screen.x;
     return {x, screen.y * 0.5f + top * s, width * s, height * s};
 }
 
-float GUIUtils::UnscaledScreenHeight() { return ScreenSize().y / GUIScale::Scale(); }
+float GUIUtils::UnscaledScreenHeight() { return platform::engine().screenSize().y / GUIScale::Scale(); }
 
 // ---- styles and fonts ----------------------------------------------------------------
 

@@ -46,7 +46,7 @@ void Popup::CheckInitialized() {
 void Popup::Reset() { isInitialized = false; }
 
 void Popup::Initialize() {
-    platform::Vector2 screen = platform::engine().backend().ScreenSize();
+    platform::Vector2 screen = platform::engine().screenSize();
     const float W = screen.x, H = screen.y, s = GUIScale::Scale();
     // Centred parts use the integer half of the pixel count, so they sit on whole pixels.
     const float halfW = float(int(W) / 2), halfH = float(int(H) / 2);

@@ -48,7 +48,7 @@ void TiledAutoscaledBg::ApplyWorkaroundForIOSScreenRotationBug(float& screenWidt
 }
 
 void TiledAutoscaledBg::DetermineBgSize() {
-    platform::Vector2 screen = engine().backend().ScreenSize();
+    platform::Vector2 screen = engine().screenSize();
     laidOutFor = screen;
     float w = screen.x, h = screen.y;
     ApplyWorkaroundForIOSScreenRotationBug(w, h);
@@ -83,7 +83,7 @@ Rect TiledAutoscaledBg::GetRectFromBaseRect(const Rect& rectBase) {
 
 void TiledAutoscaledBg::OnGUI() {
     // A window that changed size gets a new layout, so that the picture still covers it.
-    if (engine().backend().ScreenSize() != laidOutFor) {
+    if (engine().screenSize() != laidOutFor) {
         DetermineBgSize();
         InitBgTiles();
     }

@@ -247,7 +247,7 @@ void Cutscene::OnGUI() {
 
 void CutsceneHorizontal::SetupLayout() {
     const float s = GUIScale::Scale();
-    const platform::Vector2 screen = engine().backend().ScreenSize();
+    const platform::Vector2 screen = engine().screenSize();
     const float W = screen.x, H = screen.y;
     // The step buttons halfway up the sides, beside the picture: in the bottom corners they
     // covered the speaker's portrait. The picture leaves the sides that room.
@@ -268,7 +268,7 @@ void CutsceneHorizontal::SetupLayout() {
 
 void CutsceneVertical::SetupLayout() {
     const float s = GUIScale::Scale();
-    const platform::Vector2 screen = engine().backend().ScreenSize();
+    const platform::Vector2 screen = engine().screenSize();
     const float W = screen.x, H = screen.y;
     rectNext = GUIUtils::MakeRect(-48, -200, 48, 48);
     rectSkip = GUIUtils::MakeRect(-64, 0, 64, 32);

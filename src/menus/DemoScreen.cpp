@@ -29,7 +29,7 @@ void DemoScreen::OnGUI() {
     if (!assets) return;
     auto skin = assets->guiSkin();
     GUI::SetSkin(skin);
-    platform::Vector2 screen = platform::engine().backend().ScreenSize();
+    platform::Vector2 screen = platform::engine().screenSize();
     float u = std::min(screen.x / 480.f, screen.y / 320.f);  // reference units of a 480 x 320 screen
 
     float side = 64 * u;

@@ -61,7 +61,7 @@ void FlowRow::Unfollow() {
 }
 
 platform::Rect FlowRow::RectDots(float dotSize) const {
-    const platform::Vector2 screen = platform::engine().backend().ScreenSize();
+    const platform::Vector2 screen = platform::engine().screenSize();
     return {(screen.x - dotSize * float(count_)) * 0.5f, screen.y - 32 * GUIScale::Scale(), dotSize * float(count_), dotSize};
 }
 

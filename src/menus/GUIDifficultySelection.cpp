@@ -81,7 +81,7 @@ Rect GUIDifficultySelection::MoreGamesRect() const {
     // On a wide screen the story's next button fills the bottom-right corner (64 units), and
     // the story's last next leads here: the button keeps to its left, so that a child tapping
     // on through the story's end does not open the grown-ups' gate.
-    const platform::Vector2 screen = platform::engine().backend().ScreenSize();
+    const platform::Vector2 screen = platform::engine().screenSize();
     Rect moreGames = screen.x >= screen.y ? GUIUtils::MakeRect(-128 - 68, -52, 124, 48) : WebLinks::MoreGamesButtonRect();
     // On a narrow screen the dots reach the bottom-right corner: the button goes to the top.
     if (NumPages() > 1 && moreGames.Overlaps(RectDots())) moreGames = GUIUtils::MakeRect(-128, 4, 124, 48);

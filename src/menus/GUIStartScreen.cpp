@@ -47,7 +47,7 @@ void GUIStartScreen::StartLoading(const char* scene) { loadingLevelProgress = pl
 
 void GUIStartScreen::LayOut() {
     const float s = GUIScale::Scale();
-    const platform::Vector2 screen = platform::engine().backend().ScreenSize();
+    const platform::Vector2 screen = platform::engine().screenSize();
     // The screen in reference units: 480 wide or more in landscape, 320 in portrait.
     const float unitsWide = screen.x / s, unitsHigh = screen.y / s;
 
@@ -217,7 +217,7 @@ void GUIStartScreen::OnGUI() {
             StartLoading(SceneNames::TESTING);
         }
         GUIUtils::DrawLabelCentered(rectTest, "Test");
-        auto screen = platform::engine().backend().ScreenSize();
+        auto screen = platform::engine().screenSize();
         char line[96];
         std::snprintf(line, sizeof line, "%dx%d, GUI Scale: %g", int(screen.x), int(screen.y), GUIScale::Scale());
         GUIUtils::DrawLabel(GUIUtils::MakeRect(50, 0, 220, 20), line);

@@ -209,7 +209,7 @@ void HexGardenCamera::Start() {
         if (outMin > outMax) outMin = outMax = (lo + hi) / 2;
     };
     // The garden follows the finger exactly, whatever the screen's size.
-    float screenH = platform::engine().backend().ScreenSize().y;
+    float screenH = platform::engine().screenSize().y;
     if (cam && screenH > 0) cameraDragSpeed = 2 * cam->orthographicSize / screenH;
     range(b.min().x, b.max().x, halfW, xMin, xMax);
     range(b.min().y, b.max().y, halfH, yMin, yMax);

@@ -73,7 +73,7 @@ void PagedFlowMenu::OnScreenSizeChanged() {
 
 void PagedFlowMenu::LayOut() {
     const float s = GUIScale::Scale();
-    const platform::Vector2 screen = engine().backend().ScreenSize();
+    const platform::Vector2 screen = engine().screenSize();
     if (buttonRowsPerPage > kMaxPerPage || buttonColumnsPerPage > kMaxPerPage) {
         platform::Log::Error("PagedFlowMenu: a page of " + std::to_string(buttonRowsPerPage) + " rows and " +
                              std::to_string(buttonColumnsPerPage) + " columns is cut down to at most " +

@@ -222,7 +222,7 @@ void StickerMap::Start() {
 platform::Rect StickerMap::PageRect(int page) const {
     // Between the close and the reset buttons, one 48-unit box per page, in as many rows as the
     // width needs.
-    const float unitsWide = platform::engine().backend().ScreenSize().x / GUIScale::Scale();
+    const float unitsWide = platform::engine().screenSize().x / GUIScale::Scale();
     const int perRow = std::max(1, int((unitsWide - 60 - 56) / 52));
     return GUIUtils::MakeRect(60 + 52 * float(page % perRow), 4 + 52 * float(page / perRow), 48, 48);
 }
@@ -304,7 +304,7 @@ void StickerMapCamera::Start() {
         if (outMin > outMax) outMin = outMax = (lo + hi) / 2;
     };
     // The map follows the finger exactly, whatever the screen's size.
-    float screenH = platform::engine().backend().ScreenSize().y;
+    float screenH = platform::engine().screenSize().y;
     if (cam && screenH > 0) cameraDragSpeed = 2 * cam->orthographicSize / screenH;
     // Beyond the hexes' zig-zag edges is the camera's colour, the grass's. At the top the view
     // may go as far past the map as the page strip is tall, so that no sticker stays under it.

@@ -14,7 +14,7 @@ bool StoryCutscene::WasSeen() { return engine().prefs().GetInt(kSeenPrefKey, 0) 
 
 namespace {
 bool IsPortraitScreen() {
-    platform::Vector2 s = engine().backend().ScreenSize();
+    platform::Vector2 s = engine().screenSize();
     return s.y > s.x;
 }
 }  // namespace

@@ -46,7 +46,7 @@ void WhoPlaysButtons::OnScreenSizeChanged() {
 
 void WhoPlaysButtons::LayOut() {
     const float s = GUIScale::Scale();
-    const float screenW = platform::engine().backend().ScreenSize().x;
+    const float screenW = platform::engine().screenSize().x;
     const float w = (kButton * kSlots + kGap * (kSlots - 1)) * s, h = kButton * s;
     // In the top strip between the close button and the screen's edge, centred; where the
     // strip is too narrow for the whole row (an upright phone), just below it, with the

@@ -115,7 +115,7 @@ void ParentalGate::ShowNumbersTaskForURLWithExplanation(std::string newUrl, std:
 void ParentalGate::LayOut() {
     const Rect center = Popup::RectBtnCenter(), bg = Popup::RectBg(), msg = Popup::RectMessage();
     const float s = GUIScale::Scale();
-    const platform::Vector2 screen = platform::engine().backend().ScreenSize();
+    const platform::Vector2 screen = platform::engine().screenSize();
     // The dialog as far as it is on the screen (an upright phone shows its middle only).
     const float visLeft = std::max(bg.x, 0.f), visRight = std::min(bg.xMax(), screen.x);
     // Confirm where a dialog's next button goes, at its bottom-right corner; the keypad's

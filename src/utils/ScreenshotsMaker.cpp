@@ -47,7 +47,7 @@ std::string ScreenshotsMaker::TakeScreenshot(int superSize) {
     std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
-    platform::Vector2 screen = e.backend().ScreenSize();
+    platform::Vector2 screen = e.screenSize();
     std::string name = FileName(platform::Files::PersistentDataPath().string(), e.localization().CurrentCode(),
                                 int(screen.x), int(screen.y), local);
     if (superSize < 1) {

@@ -40,20 +40,21 @@ TEST(GUIScale, TheReferenceScreenFitsInsideTheScreenWhateverItsOrientation) {
     TestEngine t;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h);
-        t.backend.SetScreenSize(c.w, c.h);
+        t.Resize(c.w, c.h);
         GUIScale::Reset();
         EXPECT_NEAR(GUIScale::Scale(), c.scale, 1e-5);
     }
 }
 
-TEST(GUIScale, TheFactorIsKeptUntilResetAndANewEngineComputesItsOwn) {
+TEST(GUIScale, TheFactorFollowsTheScreenTheGameSeesAndANewEngineComputesItsOwn) {
     {
         TestEngine t(test::MakeTempDir("scale"), 800, 480);
         EXPECT_FLOAT_EQ(GUIScale::Scale(), 1.5f);
         t.backend.SetScreenSize(1920, 1080);
-        EXPECT_FLOAT_EQ(GUIScale::Scale(), 1.5f) << "a new screen size waits for Reset";
         GUIScale::Reset();
-        EXPECT_FLOAT_EQ(GUIScale::Scale(), 3.375f);
+        EXPECT_FLOAT_EQ(GUIScale::Scale(), 1.5f) << "the game has not seen the new size before its next frame";
+        t.engine->Step(0);
+        EXPECT_FLOAT_EQ(GUIScale::Scale(), 3.375f) << "the new size comes with a frame, without a Reset";
     }
     TestEngine t(test::MakeTempDir("scale"), 480, 320);
     EXPECT_FLOAT_EQ(GUIScale::Scale(), 1.0f) << "the last engine's factor does not carry over";
@@ -96,7 +97,7 @@ TEST(GUIUtils, UnscaledScreenHeightIsTheHeightInReferenceUnits) {
     const Case cases[] = {{800, 480, 320}, {1024, 768, 360}, {1080, 1920, 568.8889f}, {2960, 1440, 320}};
     TestEngine t;
     for (const Case& c : cases) {
-        t.backend.SetScreenSize(c.w, c.h);
+        t.Resize(c.w, c.h);
         GUIScale::Reset();
         EXPECT_NEAR(GUIUtils::UnscaledScreenHeight(), c.units, 1e-3) << c.w << "x" << c.h;
     }
@@ -124,7 +125,7 @@ TEST(GUIUtils, FontSizesAndSidePaddingsFollowTheScaleFromTheAuthoredValues) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(testing::Message() << s.w << "x" << s.h);
-        t.backend.SetScreenSize(s.w, s.h);
+        t.Resize(s.w, s.h);
         GUIScale::Reset();
         GUIUtils::AdjustFontSizesToGUIScale();
         EXPECT_EQ(label.fontSize, s.size);

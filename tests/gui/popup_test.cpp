@@ -27,7 +27,7 @@ platform::TextStyle TextOf(CustomStyle s) {
 }
 
 void LayOut(TestEngine& t, int w, int h) {
-    t.backend.SetScreenSize(w, h);
+    t.Resize(w, h);
     GUIScale::Reset();
     Popup::Reset();
 }
@@ -74,14 +74,15 @@ TEST(Popup, TheLayoutFollowsTheScreenHeightOutsideAndTheGUIScaleInside) {
     }
 }
 
-TEST(Popup, TheLayoutIsKeptUntilReset) {
+TEST(Popup, TheLayoutIsKeptUntilTheGameSeesANewScreen) {
     TestEngine t(test::MakeTempDir("popup"), 800, 480);
     const Rect before = Popup::RectBg();
     t.backend.SetScreenSize(480, 320);
     GUIScale::Reset();
-    EXPECT_EQ(Popup::RectBg(), before);
-    EXPECT_EQ(Popup::RectBtnCenter(), (Rect{352, 361.5f, 96, 96}));
     Popup::Reset();
+    EXPECT_EQ(Popup::RectBg(), before) << "not before the game's next frame";
+    EXPECT_EQ(Popup::RectBtnCenter(), (Rect{352, 361.5f, 96, 96}));
+    t.engine->Step(0);
     EXPECT_TRUE(RectNear(Popup::RectBg(), {26.72f, 0, 426.56f, 320}));
     EXPECT_TRUE(RectNear(Popup::RectBtnCenter(), {208, 241, 64, 64}));
 }
