@@ -145,7 +145,7 @@ public:
 
     SequenceScheduler& sequences() { return sequences_; }
     const DrawList& lastFrame() const { return drawList_; }
-    // Time spent in the last Step, for the benchmarks' curiosity.
+    // How many components are alive, for the benchmarks' curiosity.
     size_t componentCount() const { return components_.size(); }
 
     // Engine internals used by GameObject and Component.
