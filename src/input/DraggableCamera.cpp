@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "input/TouchScreen.h"
+#include "platform/Engine.h"
+#include "platform/Rendering.h"
 #include "platform/TypeFields.h"
 
 namespace pairs {
@@ -54,6 +56,20 @@ void DraggableCamera::ApplyCameraLimits() {
 
 Vector3 DraggableXYCamera::GetCameraMoveFromDrag(Vector3 drag) {
     return {-drag.x * cameraDragSpeed, -drag.y * cameraDragSpeed, 0};
+}
+
+void DraggableXYCamera::KeepViewOver(const Bounds& area, float extraTop) {
+    auto* cam = GetComponent<platform::Camera>();
+    float halfH = cam ? cam->orthographicSize : 0, halfW = cam ? halfH * cam->aspect() : 0;
+    auto range = [](float lo, float hi, float half, float& outMin, float& outMax) {
+        outMin = lo + half, outMax = hi - half;
+        if (outMin > outMax) outMin = outMax = (lo + hi) / 2;
+    };
+    float screenH = platform::engine().screenSize().y;
+    if (cam && screenH > 0) cameraDragSpeed = 2 * cam->orthographicSize / screenH;
+    range(area.min().x, area.max().x, halfW, xMin, xMax);
+    range(area.min().y, area.max().y + extraTop, halfH, yMin, yMax);
+    zMin = zMax = transform().position().z;
 }
 
 }  // namespace pairs

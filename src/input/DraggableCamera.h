@@ -2,6 +2,7 @@
 // Cameras that the player drags.
 #include "framework/CheckedBehaviour.h"
 #include "utils/Callbacks.h"
+#include "utils/SceneObjectUtils.h"
 #include "platform/Math.h"
 
 namespace pairs {
@@ -51,6 +52,11 @@ public:
 
 protected:
     platform::Vector3 GetCameraMoveFromDrag(platform::Vector3 drag) override;
+    // Sets the limits so that the view stays over `area` (the view's centre stays where every
+    // edge still shows it; a view wider or taller than the area stays on its middle), the view
+    // may go `extraTop` past its top, and the area follows the finger one to one at any screen
+    // size. Does not move the camera.
+    void KeepViewOver(const Bounds& area, float extraTop = 0);
 };
 
 }  // namespace pairs

@@ -198,22 +198,8 @@ void HexGarden::OnGUI() {
 }
 
 void HexGardenCamera::Start() {
-    // The camera's centre stays where the view still shows garden at every edge; a view wider
-    // (or taller) than the garden stays on its middle.
     if (!garden) return;
-    Bounds b = SceneObjectUtils::GetBoundsOfObjectWithItsChildren(garden->gameObject());
-    auto* cam = GetComponent<platform::Camera>();
-    float halfH = cam ? cam->orthographicSize : 0, halfW = cam ? halfH * cam->aspect() : 0;
-    auto range = [](float lo, float hi, float half, float& outMin, float& outMax) {
-        outMin = lo + half, outMax = hi - half;
-        if (outMin > outMax) outMin = outMax = (lo + hi) / 2;
-    };
-    // The garden follows the finger exactly, whatever the screen's size.
-    float screenH = platform::engine().screenSize().y;
-    if (cam && screenH > 0) cameraDragSpeed = 2 * cam->orthographicSize / screenH;
-    range(b.min().x, b.max().x, halfW, xMin, xMax);
-    range(b.min().y, b.max().y, halfH, yMin, yMax);
-    zMin = zMax = transform().position().z;
+    KeepViewOver(SceneObjectUtils::GetBoundsOfObjectWithItsChildren(garden->gameObject()));
     ApplyCameraLimits();
 }
 

@@ -296,25 +296,16 @@ void StickerMap::OnGUI() {
 
 void StickerMapCamera::Start() {
     if (!map) return;
-    Bounds b = SceneObjectUtils::GetBoundsOfObjectWithItsChildren(map->gameObject());
     auto* cam = GetComponent<platform::Camera>();
-    float halfH = cam ? cam->orthographicSize : 0, halfW = cam ? halfH * cam->aspect() : 0;
-    auto range = [](float lo, float hi, float half, float& outMin, float& outMax) {
-        outMin = lo + half, outMax = hi - half;
-        if (outMin > outMax) outMin = outMax = (lo + hi) / 2;
-    };
-    // The map follows the finger exactly, whatever the screen's size.
-    float screenH = platform::engine().screenSize().y;
-    if (cam && screenH > 0) cameraDragSpeed = 2 * cam->orthographicSize / screenH;
+    const float screenH = platform::engine().screenSize().y;
     // Beyond the hexes' zig-zag edges is the camera's colour, the grass's. At the top the view
     // may go as far past the map as the page strip is tall, so that no sticker stays under it.
     float stripTop = 0;
     const int pages = int(StickerBook::Pages().size());
     if (cam && screenH > 0)
-        stripTop = std::max(map->BackButtonRect().yMax(), pages > 0 ? map->PageRect(pages - 1).yMax() : 0.f) * 2 * halfH / screenH;
-    range(b.min().x, b.max().x, halfW, xMin, xMax);
-    range(b.min().y, b.max().y + stripTop, halfH, yMin, yMax);
-    zMin = zMax = transform().position().z;
+        stripTop = std::max(map->BackButtonRect().yMax(), pages > 0 ? map->PageRect(pages - 1).yMax() : 0.f) * 2 *
+                   cam->orthographicSize / screenH;
+    KeepViewOver(SceneObjectUtils::GetBoundsOfObjectWithItsChildren(map->gameObject()), stripTop);
     // Opened on the newest sticker, where the pony is going; an empty book on the castle.
     const Sticker* newest = StickerBook::Current().Newest();
     Vector3 c = map->TileCenter(newest ? newest->tile : StickerMapLayout::CastleGateTile());
