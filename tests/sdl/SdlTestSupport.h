@@ -45,6 +45,27 @@ inline void WriteFile(const fs::path& p, const std::string& bytes) {
     out << bytes;
 }
 
+// Two small pictures the drawing tests share: a sky that is opaque all over (a gradient, a sun
+// and a hill with soft edges), and a ball on nothing, whose corners and rim are see-through.
+inline const char* const kSkySvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30" viewBox="0 0 40 30">
+<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#3a7bd5"/>
+<stop offset="1" stop-color="#f4fae0"/></linearGradient></defs>
+<rect x="0" y="0" width="40" height="30" fill="url(#g)"/><circle cx="30" cy="8" r="5" fill="#ffdd44"/>
+<ellipse cx="12" cy="30" rx="20" ry="9" fill="#3c9a3c"/></svg>)svg";
+inline const char* const kRoundSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">
+<circle cx="10" cy="10" r="9" fill="#c02050" fill-opacity="0.8"/></svg>)";
+
+// A w x h PNG whose pixel (x, y) is argb(x, y), as 0xAARRGGBB.
+template <class Argb>
+void WritePng(const fs::path& p, int w, int h, Argb argb) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] = argb(x, y);
+    IMG_SavePNG(s, p.string().c_str());
+    SDL_FreeSurface(s);
+}
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
     bool operator==(const Rgb&) const = default;

@@ -17,25 +17,13 @@ using namespace sdltest;
 
 namespace {
 
-const char* kSkySvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30" viewBox="0 0 40 30">
-<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#3a7bd5"/>
-<stop offset="1" stop-color="#f4fae0"/></linearGradient></defs>
-<rect x="0" y="0" width="40" height="30" fill="url(#g)"/><circle cx="30" cy="8" r="5" fill="#ffdd44"/>
-<ellipse cx="12" cy="30" rx="20" ry="9" fill="#3c9a3c"/></svg>)svg";
-const char* kRoundSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">
-<circle cx="10" cy="10" r="9" fill="#c02050" fill-opacity="0.8"/></svg>)";
-
 // A picture whose every texel differs from its neighbours, so that a stretch sampled a texel
 // off shows.
 void WriteCheckPng(const fs::path& p) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 23, 17, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
-                uint32_t(0x90 + (x % 3) * 0x30) << 24 | uint32_t((x * 37) & 0xFF) << 16 | uint32_t((y * 53) & 0xFF) << 8 |
-                uint32_t(((x + y) % 2) * 0xFF);
-    IMG_SavePNG(s, p.string().c_str());
-    SDL_FreeSurface(s);
+    WritePng(p, 23, 17, [](int x, int y) {
+        return uint32_t(0x90 + (x % 3) * 0x30) << 24 | uint32_t((x * 37) & 0xFF) << 16 | uint32_t((y * 53) & 0xFF) << 8 |
+               uint32_t(((x + y) % 2) * 0xFF);
+    });
 }
 
 std::vector<uint32_t> Shown(SdlBackend& b) {

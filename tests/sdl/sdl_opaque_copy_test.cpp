@@ -10,38 +10,17 @@ using namespace sdltest;
 
 namespace {
 
-// Opaque all over: a sky that fills the whole picture, a sun and a hill with soft edges.
-const char* kOpaqueSvg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="30" viewBox="0 0 40 30">
-<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#3a7bd5"/>
-<stop offset="1" stop-color="#f4fae0"/></linearGradient></defs>
-<rect x="0" y="0" width="40" height="30" fill="url(#g)"/><circle cx="30" cy="8" r="5" fill="#ffdd44"/>
-<ellipse cx="12" cy="30" rx="20" ry="9" fill="#3c9a3c"/></svg>)svg";
-// A ball on nothing: its corners and its rim are see-through.
-const char* kRoundSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="20">
-<circle cx="10" cy="10" r="9" fill="#c02050" fill-opacity="0.8"/></svg>)";
-
 void WriteOpaquePng(const fs::path& p) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 48, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x)
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
-                0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x ^ y) * 3);
-    IMG_SavePNG(s, p.string().c_str());
-    SDL_FreeSurface(s);
+    WritePng(p, 64, 48, [](int x, int y) { return 0xFF000000u | uint32_t(x * 4) << 16 | uint32_t(y * 5) << 8 | uint32_t((x ^ y) * 3); });
 }
 
 // Opaque but for a see-through last column (rim = 'c') or last row ('r'), as a picture
 // rasterised a fraction of a pixel larger than its drawing comes out.
 void WriteRimPng(const fs::path& p, char rim) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_ARGB8888);
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            bool edge = rim == 'c' ? x == s->w - 1 : y == s->h - 1;
-            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + y * s->pitch)[x] =
-                (edge ? 0x60000000u : 0xFF000000u) | uint32_t(200 - x * 3) << 16 | uint32_t(60 + y * 4) << 8 | 0x40u;
-        }
-    IMG_SavePNG(s, p.string().c_str());
-    SDL_FreeSurface(s);
+    WritePng(p, 40, 30, [rim](int x, int y) {
+        bool edge = rim == 'c' ? x == 40 - 1 : y == 30 - 1;
+        return (edge ? 0x60000000u : 0xFF000000u) | uint32_t(200 - x * 3) << 16 | uint32_t(60 + y * 4) << 8 | 0x40u;
+    });
 }
 
 struct Drawn {
@@ -120,7 +99,7 @@ protected:
     void SetUp() override {
         dir = MakeTempDir();
         ASSERT_FALSE(dir.empty());
-        WriteFile(dir / "sky.svg", kOpaqueSvg);
+        WriteFile(dir / "sky.svg", kSkySvg);
         WriteFile(dir / "round.svg", kRoundSvg);
         WriteOpaquePng(dir / "photo.png");
         WriteRimPng(dir / "rim-right.png", 'c');
