@@ -18,23 +18,9 @@ import sys
 import tempfile
 import time
 
+from measure_first_frame import start_xvfb  # the same Xvfb start, from this folder
+
 TICK = os.sysconf("SC_CLK_TCK")
-
-
-def start_xvfb(width, height):
-    for n in range(200, 300):
-        if os.path.exists(f"/tmp/.X{n}-lock"):
-            continue
-        proc = subprocess.Popen(["Xvfb", f":{n}", "-screen", "0", f"{width}x{height}x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(200):
-            if os.path.exists(f"/tmp/.X11-unix/X{n}"):
-                return proc, f":{n}"
-            if proc.poll() is not None:
-                break
-            time.sleep(0.02)
-        proc.kill()
-    sys.exit("Xvfb did not start")
 
 
 def cpu_ticks(path):

@@ -102,7 +102,6 @@ public:
     // after the hold is let go; the scene up meanwhile runs on. The browser holds them until
     // the files that only later scenes use have come (see LatePacks).
     void HoldSceneSwitches(bool hold) { holdSwitches_ = hold; }
-    bool sceneSwitchesHeld() const { return holdSwitches_; }
 
     // Templates ("named resources"): loaded from resources/NAME.json on first request.
     GameObject* LoadTemplate(const std::string& name);
